@@ -1,0 +1,162 @@
+// The molecular model: a two-dimensional system of molecules interacting
+// pairwise through the 6-12 law, with no cut-off.
+//
+// The model is a set of procedures without arguments over process-wide
+// variables. The run controller writes the parameters at every Start and
+// calls the routines in a fixed order once per cycle; the indicators and the
+// frame drawing read the results. Molecules are numbered from 1 to ConstN;
+// record 0 of Atoms exists and holds no molecule. Every pass runs in
+// increasing number and every pair sum takes the partners in increasing
+// number, so results are reproducible to the last bit of 80-bit arithmetic.
+//
+// Floating-point invalid operations, divisions by zero and overflows raised
+// inside a public routine leave it as an EFloatError (see FloatErrors.h).
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "FloatErrors.h"
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "Dravik needs 80-bit x87 extended reals as long double");
+
+namespace DravikCore {
+
+/// One molecule: the current state, and the state at the end of the step
+/// being computed (written by a scheme, copied over by CommitStep).
+struct TAtomRec {
+  long double X = 0, Y = 0;         ///< position; the vessel is [0, ConstL]^2
+  long double VX = 0, VY = 0;       ///< velocity
+  long double FX = 0, FY = 0;       ///< force: sum of the pair contributions
+  long double NextX = 0, NextY = 0;
+  long double NextVX = 0, NextVY = 0;
+  long double NextFX = 0, NextFY = 0;
+  /// Consecutive accounting passes in which the molecule was unbound.
+  /// Over 100 it is gas, otherwise liquid.
+  std::int32_t FreeSteps = 0;
+};
+
+/// A molecule with more than this many unbound passes in a row is gas.
+inline constexpr std::int32_t GasFreeSteps = 100;
+inline bool IsGas(const TAtomRec& atom) { return atom.FreeSteps > GasFreeSteps; }
+
+using TAtom = std::vector<TAtomRec>;
+
+/// The occupancy grid of the surface measurement: Side() columns of Side()
+/// bytes, indexed [i][j] with i the column (from X) and j the row (from Y).
+class TSquare {
+ public:
+  /// Resizes to side x side cells, all 0. A side below 1 gives an empty grid.
+  void SetSide(std::int64_t side);
+  std::int64_t Side() const { return side_; }
+  void Clear();
+  std::uint8_t* operator[](std::int64_t i) { return cells_.data() + i * side_; }
+  const std::uint8_t* operator[](std::int64_t i) const { return cells_.data() + i * side_; }
+
+ private:
+  std::vector<std::uint8_t> cells_;
+  std::int64_t side_ = 0;
+};
+
+// ---- Model state: all zero when the program starts ------------------------
+
+extern TAtom Atoms;    ///< ConstN + 1 records; record 0 holds no molecule
+extern TSquare Square; ///< SquareCount + 2 cells a side, border included
+
+extern std::int32_t ConstN;      ///< number of molecules (replaced by the shape's count)
+extern std::int32_t SquareCount; ///< cells per side of the measured area
+extern long double ConstL;       ///< side of the square vessel
+extern long double ConstR0;      ///< distance parameter r0 of the pair law
+extern long double ConstC;       ///< lattice spacing in units of r0
+extern long double ConstQ;       ///< grid step of the surface measurement
+extern long double ConstU0;      ///< energy parameter U0 of the pair law
+extern long double ConstM;       ///< mass of one molecule
+extern long double ConstK;       ///< Boltzmann constant
+
+extern long double StartFullEk;        ///< initial kinetic energy per molecule, in U0
+extern long double StartDeltaEk;       ///< relative kinetic energy change at a wall hit
+extern long double StartMaxEl;         ///< limit of the supplied energy per molecule, in U0
+extern long double StartDeltaTime;     ///< base time step
+extern long double StartStepKindParam; ///< parameter of the heuristic step policy
+extern std::int32_t StartFormKind;     ///< 0 rectangle, 1 the letter П
+extern std::int32_t StartStepKind;     ///< time-step policy, 0 to 2
+extern long double StartStamp;         ///< wall-clock date-time of the start, in days
+extern long double StartFullE;         ///< total energy of the initial configuration
+
+extern long double CurrentTime;
+extern long double CurrentDeltaTime;   ///< step of the next integration
+extern long double CurrentSysTime;     ///< wall-clock seconds since the start
+extern std::int32_t CurrentCycles;     ///< 1 in the first cycle of a run
+extern long double CurrentMinR;        ///< least pair distance of the last step
+extern long double CurrentFullEk;
+extern long double CurrentFullEp;      ///< each pair counted once
+extern long double CurrentFullEl;      ///< energy supplied through the walls
+extern std::int32_t CurrentPhase1Count; ///< liquid molecules
+extern std::int32_t CurrentPhase2Count; ///< gas molecules
+extern long double CurrentPhase1Ek;
+extern long double CurrentPhase2Ek;
+extern long double CurrentSpeedSum;
+extern long double CurrentSpeedSquareSum;
+extern long double CurrentLength;      ///< surface length of the liquid
+extern long double EpWindowSum;        ///< 600-cycle window in progress
+extern long double EpWindowTotal;      ///< last completed 600-cycle window
+extern long double LengthWindowSum;
+extern long double LengthWindowTotal;
+extern std::int32_t CurrentCollisions; ///< wall hits since the start
+extern std::int32_t CurrentError;      ///< 1 once a molecule escaped the vessel's region
+extern long double MassCenterX, MassCenterY;
+
+/// Length of the 600-cycle windows of the potential energy and the surface.
+inline constexpr std::int32_t WindowCycles = 600;
+/// CurrentMinR before any pair distance was seen: 2^31 - 1.
+inline constexpr long double NoPairDistance = 2147483647.0L;
+
+/// Puts every model variable back to its program-start value (zero, empty
+/// arrays) and reseeds the generator with 0. Used by tests.
+void ResetModel();
+
+// ---- Pair interaction ------------------------------------------------------
+
+/// x to the integer power n by repeated squaring, in 80-bit precision;
+/// RaiseToPower(x, 0) is 1 for every x.
+long double RaiseToPower(long double x, std::int32_t n);
+/// U(r) = U0 * ((r0/r)^12 - (r0/r)^6), for r > 0.
+long double PairPotential(long double r);
+/// F(r) = -dU/dr, positive when it pushes the pair apart, for r > 0.
+long double PairForce(long double r);
+
+// ---- Random numbers ---------------------------------------------------------
+
+/// A uniform integer from the smaller bound inclusive to the larger bound
+/// exclusive; RandomBetween(a, a) is a. Each call advances the generator.
+std::int32_t RandomBetween(std::int32_t a, std::int32_t b);
+/// Seeds the generator behind RandomBetween (the run seeds it from a clock).
+void SeedRandom(std::uint64_t seed);
+
+// ---- Model routines (no arguments, no result) --------------------------------
+
+/// Builds the initial configuration: sizes Square and Atoms, rounds ConstN to
+/// the shape's count, places the lattice block, draws the velocities, computes
+/// forces, the first energy and phase accounting and StartFullE, and empties
+/// the 600-cycle windows.
+void InitAtoms();
+/// Velocity Verlet, each pair visited once.
+void StepVerlet();
+/// Second-order Runge-Kutta (Heun): forces at the predicted positions, then
+/// the velocity from the mean of the start and end forces.
+void StepRungeKutta();
+/// Semi-implicit Euler, first order; rewrites the current forces.
+void StepEuler();
+/// Makes the next-step fields the current ones.
+void CommitStep();
+/// Energies, speed sums and liquid/gas classes of the current fields; keeps
+/// the potential-energy window.
+void CountEnergies();
+/// Reflections at the walls, energy supply and the escape test.
+void CheckWalls();
+/// Surface length of the liquid on the occupancy grid; keeps its window.
+void MeasureSurface();
+
+}  // namespace DravikCore

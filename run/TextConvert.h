@@ -1,0 +1,36 @@
+// Conversions between texts and numbers, with the decimal separator of the
+// user's locale passed in by the caller.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace DravikRun {
+
+/// A parameter text that does not convert; what() is the user's message,
+/// e.g. "'abc' is not a valid integer value".
+class EConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Blanks, an optional sign, decimal digits with at most one decimal
+/// separator, an optional exponent ("e"/"E", optional sign, digits), blanks;
+/// nothing else. A value beyond the 80-bit range does not convert.
+/// Throws EConvertError("'<text>' is not a valid floating point value").
+long double TextToReal(const std::string& text, char decimalSeparator);
+
+/// Blanks, then a whole number with an optional sign in the 32-bit signed
+/// range. Throws EConvertError("'<text>' is not a valid integer value").
+std::int32_t TextToInt(const std::string& text);
+
+/// The general format with 15 significant digits: fixed notation for decimal
+/// exponents -3..15 (0.0001 up to below 1e15), scientific otherwise;
+/// "0", "INF", "-INF", "NAN".
+std::string RealToText(long double x, char decimalSeparator);
+
+/// A whole number as plain decimal text.
+std::string IntToText(std::int64_t value);
+
+}  // namespace DravikRun
