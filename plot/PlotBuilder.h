@@ -1,0 +1,45 @@
+// The plot builder of the plotting tab: reads two columns of a run-record
+// file and draws one against the other over a grid, with eleven labels.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace DravikPlot {
+
+inline constexpr int PlotWidth = 1000;
+inline constexpr int PlotHeight = 700;
+
+/// The eleven value labels, in the order the builder writes them.
+enum TPlotLabel {
+  PlotMinYLabel, PlotM1YLabel, PlotM2YLabel, PlotM3YLabel, PlotM4YLabel,
+  PlotM5YLabel, PlotM6YLabel, PlotMaxYLabel, PlotMinXLabel, PlotMidXLabel,
+  PlotMaxXLabel, PlotLabelCount
+};
+
+/// The selections of the settings panel: column indices (-1 when a selector
+/// was typed over) and the bound options (radio group indices).
+struct TPlotOptions {
+  int ColumnX = 0, ColumnY = 0;
+  int MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
+};
+
+/// What a build shows: the 1000 x 700 picture (0xAARRGGBB, rows top to
+/// bottom) and the label texts.
+struct TPlotView {
+  std::vector<std::uint32_t> Pixels = std::vector<std::uint32_t>(PlotWidth * PlotHeight, 0);
+  std::array<std::string, PlotLabelCount> Labels;
+};
+
+/// True when name denotes an existing file that is not a folder.
+bool IsExistingFile(const std::string& name);
+
+/// Builds the plot of an existing file: reads, bounds, labels, clearing,
+/// grid and polyline. On a failed file step throws EInOutError and leaves
+/// view as it was.
+void BuildPlot(const std::string& fileName, const TPlotOptions& options,
+               char decimalSeparator, std::uint32_t buttonFace, TPlotView& view);
+
+}  // namespace DravikPlot
