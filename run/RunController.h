@@ -1,0 +1,38 @@
+// The run controller of the demonstration tab: the Start/Stop and
+// Pause/Continue actions, the parameter intake, the set-up and the main loop.
+#pragma once
+
+#include "WindowOps.h"
+
+namespace DravikRun {
+
+class TRunController {
+ public:
+  explicit TRunController(IWindowOps& window) : window_(window) {}
+
+  /// Start/Stop toggle. A Start returns only when its run has been stopped,
+  /// has failed (the error propagates to the caller) or the program ended.
+  void ViewStartButtonClick();
+  /// Pause/Continue toggle; returns at once.
+  void ViewPauseButtonClick();
+
+  /// A run has been started and not stopped: the condition of the main loop.
+  bool Running() const { return running_; }
+  /// The loop waits at the end of the current cycle until this is cleared.
+  bool Paused() const { return paused_; }
+
+  /// The parameter intake, in its fixed order; each field is stored before
+  /// the next is read. Throws the conversion error of the first bad field.
+  void ReadParameters();
+
+ private:
+  void SetUp();
+  void MainLoop();
+  void RunCycle();
+
+  IWindowOps& window_;
+  bool running_ = false;
+  bool paused_ = false;
+};
+
+}  // namespace DravikRun
