@@ -1,0 +1,133 @@
+// The initial configuration of a run: a block of a triangular lattice (a
+// rectangle or the letter П) near the middle of the vessel, equal speeds in
+// random directions with zero total momentum, the forces of the block and
+// the first energy and phase accounting.
+#include <cmath>
+#include <limits>
+
+#include "DravikCore.h"
+#include "PairLaw.h"
+
+namespace DravikCore {
+
+namespace {
+
+constexpr std::int32_t kRectangle = 0;
+constexpr std::int32_t kLetterP = 1;
+// m = round(1 / ConstL) draws from -m .. m, so 2m + 1 must fit 32 bits.
+constexpr std::int32_t kMaxFractionSteps = 1073741823;
+
+struct TBlock {
+  std::int32_t columns = 0, rows = 0;
+  std::int32_t b = 0;  // width of a leg of the letter П, in columns
+};
+
+// Rounds the requested count to one the shape holds and gives the block.
+TBlock ChooseShape() {
+  TBlock block;
+  if (StartFormKind == kRectangle) {
+    const std::int64_t n = RoundToInt32(std::sqrt(ConstN / 2.0L));
+    const std::int64_t count = 2 * n * n;
+    if (count > std::numeric_limits<std::int32_t>::max()) RaiseInvalidOperation();
+    ConstN = static_cast<std::int32_t>(count);
+    block.columns = static_cast<std::int32_t>(2 * n);
+    block.rows = static_cast<std::int32_t>(n);
+  } else if (StartFormKind == kLetterP) {
+    const std::int32_t b = RoundToInt32(std::sqrt(8.0L * ConstN / 5) / 4);
+    const long double side = 4.0L * b;
+    ConstN = RoundToInt32(side * side * 5 / 8);
+    block.columns = block.rows = 4 * b;
+    block.b = b;
+  } else {
+    RaiseInvalidOperation();  // no such shape
+  }
+  return block;
+}
+
+void PlaceBlock(const TBlock& block) {
+  const long double l = ConstL;
+  const long double a = ConstC * ConstR0;  // neighbour distance
+  const long double h = std::sqrt(a * a - a * a / 4);  // row distance
+  const long double left = (l - block.columns * a) / 2;
+  const long double bottom = (l - block.rows * a) / 2;
+  auto place = [&](TAtomRec& atom, std::int32_t i, std::int32_t j) {
+    atom.X = left + a * i + (a / 2) * (j % 2);
+    atom.Y = h * (j + 1) + bottom;
+  };
+  if (StartFormKind == kRectangle) {
+    for (std::int32_t j = 0; j < block.rows; ++j)
+      for (std::int32_t i = 1; i <= block.columns; ++i) place(Atoms[block.columns * j + i], i, j);
+  } else {
+    const std::int32_t b = block.b;
+    std::int32_t k = 0;
+    for (std::int32_t i = 1; i <= block.columns; ++i)
+      for (std::int32_t j = 0; j < block.rows; ++j)
+        if (i <= b || i > 3 * b || j >= 3 * b) place(Atoms[++k], i, j);
+  }
+}
+
+void DrawVelocities() {
+  const long double w2 = 2 * StartFullEk * ConstU0 / ConstM;
+  const long double w = std::sqrt(w2);
+  const std::int32_t m = RoundToInt32(1 / ConstL);
+  if (m < 1 || m > kMaxFractionSteps) RaiseInvalidOperation();
+  for (std::int32_t k = 1; k <= ConstN; ++k) {
+    TAtomRec& atom = Atoms[k];
+    if (k % 2 == 1) {
+      const std::int32_t r = RandomBetween(-m, m + 1);
+      const long double f = static_cast<long double>(r) / m;
+      atom.VX = f * w;
+      const std::int32_t sign = RandomBetween(0, 2);
+      long double radicand = w2 - atom.VX * atom.VX;
+      if (radicand < 0) radicand = 0;  // rounding at a fraction of +-1
+      atom.VY = sign == 1 ? std::sqrt(radicand) : -std::sqrt(radicand);
+    } else {
+      atom.VX = -Atoms[k - 1].VX;
+      atom.VY = -Atoms[k - 1].VY;
+    }
+  }
+}
+
+}  // namespace
+
+void InitAtoms() {
+  ClearFloatFlags();
+  // Molecules at one point, or a lattice of non-positive spacing, have no
+  // defined forces; refuse them rather than divide by zero later.
+  if (!(ConstC > 0) || !(ConstR0 > 0)) RaiseInvalidOperation();
+
+  const std::int64_t side = static_cast<std::int64_t>(SquareCount) + 2;
+  EnsureAffordable(side > 0 ? static_cast<long double>(side) * side : 0);
+  const TBlock block = ChooseShape();
+  if (ConstN < 0) RaiseInvalidOperation();
+  EnsureAffordable((static_cast<long double>(ConstN) + 1) * sizeof(TAtomRec));
+  try {
+    Square.SetSide(side);
+    Atoms.assign(static_cast<std::size_t>(ConstN) + 1, TAtomRec{});
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+  TPairScratch& s = SizePairScratch(ConstN);
+
+  PlaceBlock(block);
+  DrawVelocities();
+
+  // Forces of the start configuration, where the first step expects them.
+  for (std::int32_t k = 1; k <= ConstN; ++k) {
+    s.X[k] = Atoms[k].X;
+    s.Y[k] = Atoms[k].Y;
+  }
+  ForcePass(s, ConstN, TPairLaw::Current(), nullptr);
+  for (std::int32_t k = 1; k <= ConstN; ++k) {
+    Atoms[k].FX = s.FX[k];
+    Atoms[k].FY = s.FY[k];
+  }
+
+  AccountEnergies();
+  StartFullE = CurrentFullEk + CurrentFullEp;
+  EpWindowSum = EpWindowTotal = 0;
+  LengthWindowSum = LengthWindowTotal = 0;
+  CheckFloatFlags();
+}
+
+}  // namespace DravikCore

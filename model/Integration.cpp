@@ -1,0 +1,119 @@
+// The three integration schemes and the commit of a step.
+//
+// A scheme writes the next-step fields from the current ones and leaves the
+// current fields alone (Euler excepted: it rewrites the current forces), so
+// the energy accounting later in the cycle still sees the start of the step.
+#include "DravikCore.h"
+#include "PairLaw.h"
+
+namespace DravikCore {
+
+namespace {
+
+void GatherNextPositions(TPairScratch& s, std::int32_t n) {
+  for (std::int32_t k = 1; k <= n; ++k) {
+    s.X[k] = Atoms[k].NextX;
+    s.Y[k] = Atoms[k].NextY;
+  }
+}
+
+// NextX := X + VX dt + FX dt^2 / (2M), likewise for y.
+void PredictPositions(std::int32_t n, long double dt) {
+  const long double dt2 = dt * dt;
+  const long double twoM = 2 * ConstM;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    TAtomRec& a = Atoms[k];
+    a.NextX = a.X + a.VX * dt + a.FX * dt2 / twoM;
+    a.NextY = a.Y + a.VY * dt + a.FY * dt2 / twoM;
+  }
+}
+
+// Forces at the next positions into NextFX, NextFY; every pair distance is
+// taken into CurrentMinR.
+void NextForces(std::int32_t n) {
+  TPairScratch& s = PairScratchFor(n);
+  GatherNextPositions(s, n);
+  CurrentMinR = NoPairDistance;
+  ForcePass(s, n, TPairLaw::Current(), &CurrentMinR);
+  for (std::int32_t k = 1; k <= n; ++k) {
+    Atoms[k].NextFX = s.FX[k];
+    Atoms[k].NextFY = s.FY[k];
+  }
+}
+
+}  // namespace
+
+void StepVerlet() {
+  ClearFloatFlags();
+  const std::int32_t n = ConstN;
+  const long double dt = CurrentDeltaTime;
+  const long double m = ConstM;
+  PredictPositions(n, dt);
+  NextForces(n);
+  for (std::int32_t k = 1; k <= n; ++k) {
+    TAtomRec& a = Atoms[k];
+    a.NextVX = a.VX + (a.FX / m + a.NextFX / m) * dt / 2;
+    a.NextVY = a.VY + (a.FY / m + a.NextFY / m) * dt / 2;
+  }
+  CheckFloatFlags();
+}
+
+void StepRungeKutta() {
+  ClearFloatFlags();
+  const std::int32_t n = ConstN;
+  const long double dt = CurrentDeltaTime;
+  const long double m = ConstM;
+  const long double twoM = 2 * m;
+  PredictPositions(n, dt);
+  // Each ordered pair's contribution is the exact negative of its mirror, so
+  // one evaluation per unordered pair gives the same sums, in the same order,
+  // as evaluating every pair from both sides.
+  NextForces(n);
+  // Heun's correction: the Euler velocity plus half the change of the force
+  // over the step, i.e. the mean of the start and end accelerations.
+  for (std::int32_t k = 1; k <= n; ++k) {
+    TAtomRec& a = Atoms[k];
+    a.NextVX = a.VX + a.FX * dt / m + (a.NextFX - a.FX) * dt / twoM;
+    a.NextVY = a.VY + a.FY * dt / m + (a.NextFY - a.FY) * dt / twoM;
+  }
+  CheckFloatFlags();
+}
+
+void StepEuler() {
+  ClearFloatFlags();
+  const std::int32_t n = ConstN;
+  const long double dt = CurrentDeltaTime;
+  const long double m = ConstM;
+  TPairScratch& s = PairScratchFor(n);
+  for (std::int32_t k = 1; k <= n; ++k) {
+    s.X[k] = Atoms[k].X;
+    s.Y[k] = Atoms[k].Y;
+  }
+  CurrentMinR = NoPairDistance;
+  ForcePass(s, n, TPairLaw::Current(), &CurrentMinR);
+  for (std::int32_t k = 1; k <= n; ++k) {
+    TAtomRec& a = Atoms[k];
+    a.FX = s.FX[k];
+    a.FY = s.FY[k];
+    a.NextVX = a.VX + a.FX * dt / m;
+    a.NextVY = a.VY + a.FY * dt / m;
+    a.NextX = a.X + a.NextVX * dt;
+    a.NextY = a.Y + a.NextVY * dt;
+  }
+  CheckFloatFlags();
+}
+
+void CommitStep() {
+  const std::int32_t n = ConstN;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    TAtomRec& a = Atoms[k];
+    a.X = a.NextX;
+    a.Y = a.NextY;
+    a.VX = a.NextVX;
+    a.VY = a.NextVY;
+    a.FX = a.NextFX;
+    a.FY = a.NextFY;
+  }
+}
+
+}  // namespace DravikCore

@@ -1,0 +1,59 @@
+// The walls of the square vessel: mirror reflection, energy supply at each
+// hit up to a set total, and the escape test.
+#include "DravikCore.h"
+
+#include <cmath>
+
+namespace DravikCore {
+
+namespace {
+
+// One wall hit: supply energy from the kinetic energy before the hit, reverse
+// the normal component, scale both by g = sqrt(1 + StartDeltaEk).
+void Hit(TAtomRec& a, long double& normal, long double& tangential) {
+  const long double m = ConstM;
+  // The value StartDeltaEk has now: the supply limit may have zeroed it.
+  const long double g = std::sqrt(StartDeltaEk + 1);
+  CurrentFullEl = CurrentFullEl + (a.VX * a.VX + a.VY * a.VY) * (StartDeltaEk * m) / 2;
+  normal = -g * normal;
+  tangential = g * tangential;
+  ++CurrentCollisions;
+}
+
+}  // namespace
+
+void CheckWalls() {
+  ClearFloatFlags();
+  const std::int32_t n = ConstN;
+  const long double l = ConstL;
+  const long double twoL = 2 * l;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    TAtomRec& a = Atoms[k];
+    // Too far out to be mirrored back (a NaN coordinate counts as outside):
+    // stop here, leaving this molecule and the rest of the pass alone.
+    if (!(a.X <= twoL && a.Y <= twoL && a.X >= -l && a.Y >= -l)) {
+      CurrentError = 1;
+      break;
+    }
+    if (a.X >= l) {
+      a.X = a.X - 2 * (a.X - l);
+      Hit(a, a.VX, a.VY);
+    }
+    if (a.X <= 0) {
+      a.X = -a.X;
+      Hit(a, a.VX, a.VY);
+    }
+    if (a.Y >= l) {
+      a.Y = a.Y - 2 * (a.Y - l);
+      Hit(a, a.VY, a.VX);
+    }
+    if (a.Y <= 0) {
+      a.Y = -a.Y;
+      Hit(a, a.VY, a.VX);
+    }
+    if (std::fabs(CurrentFullEl) >= std::fabs(StartMaxEl * ConstU0 * ConstN)) StartDeltaEk = 0;
+  }
+  CheckFloatFlags();
+}
+
+}  // namespace DravikCore
