@@ -1,0 +1,166 @@
+#include "RunController.h"
+
+#include "DisplaySettings.h"
+#include "DravikCore.h"
+#include "FrameDrawing.h"
+#include "Indicators.h"
+#include "TextConvert.h"
+#include "TimeStepControl.h"
+
+namespace DravikRun {
+
+using namespace DravikCore;
+
+// Errors are never caught here: a conversion or floating-point error ends the
+// action where it happens and reaches the window, which reports it. The run
+// flags stay as they were (Running true), so the window is left in the
+// running layout and "Стоп" brings the panels back.
+
+void TRunController::ViewStartButtonClick() {
+  if (running_) {
+    // Stop. A loop that is running sees the cleared flag at its next test.
+    window_.SetPanelVisible(TControl::ViewMainPanel, false);
+    window_.SetPanelVisible(TControl::ViewStartPanel, true);
+    running_ = false;
+    window_.SetButtonKind(TControl::ViewStartButton, TBitBtnKind::bkYes);
+    window_.SetButtonCaption(TControl::ViewStartButton, "Старт");
+    paused_ = false;
+    window_.SetButtonKind(TControl::ViewPauseButton, TBitBtnKind::bkNo);
+    window_.SetButtonCaption(TControl::ViewPauseButton, "Пауза");
+    return;
+  }
+
+  // Start. The layout and the buttons switch before any parameter is read,
+  // so a failed intake leaves the window in the running layout.
+  window_.SetPanelVisible(TControl::ViewMainPanel, true);
+  window_.SetPanelVisible(TControl::ViewStartPanel, false);
+  running_ = true;
+  window_.SetButtonKind(TControl::ViewStartButton, TBitBtnKind::bkCancel);
+  window_.SetButtonCaption(TControl::ViewStartButton, "Стоп");
+  paused_ = false;
+  window_.SetButtonKind(TControl::ViewPauseButton, TBitBtnKind::bkNo);
+  window_.SetButtonCaption(TControl::ViewPauseButton, "Пауза");
+  ReadParameters();
+  SetUp();
+  MainLoop();
+}
+
+void TRunController::ViewPauseButtonClick() {
+  if (paused_) {
+    paused_ = false;
+    window_.SetButtonKind(TControl::ViewPauseButton, TBitBtnKind::bkNo);
+    window_.SetButtonCaption(TControl::ViewPauseButton, "Пауза");
+  } else {
+    paused_ = true;
+    window_.SetButtonKind(TControl::ViewPauseButton, TBitBtnKind::bkRetry);
+    window_.SetButtonCaption(TControl::ViewPauseButton, "Продолжить");
+  }
+}
+
+void TRunController::ReadParameters() {
+  // Each line stores its value before the next one reads anything, so a bad
+  // field leaves the fields before it new and itself and the rest old.
+  const char separator = window_.DecimalSeparator();
+  const auto real = [&](TControl edit) { return TextToReal(window_.EditText(edit), separator); };
+
+  ConstL = real(TControl::ViewConstLEdit);
+  ConstR0 = real(TControl::ViewConstR0Edit);
+  ConstQ = real(TControl::ViewConstQEdit);
+  ConstU0 = real(TControl::ViewConstU0Edit);
+  ConstM = real(TControl::ViewConstMEdit);
+  ConstK = real(TControl::ViewConstKEdit);
+  ConstC = real(TControl::ViewConstCEdit);
+  ConstN = TextToInt(window_.EditText(TControl::ViewConstNEdit));
+
+  // Cells per side of the measured area. The division is checked on its own,
+  // before the rounding, so that a zero grid step is reported as the
+  // division by zero it is.
+  ClearFloatFlags();
+  const long double cells = ConstL / ConstQ;
+  FloatBarrier(cells);
+  CheckFloatFlags();
+  SquareCount = RoundToInt32(cells);
+
+  StartStepKindParam = real(TControl::ViewStartStepKindEdit);
+  ValidateStepKindParam();
+  StartDeltaTime = real(TControl::ViewStartDeltaTimeEdit);
+  StartFullEk = real(TControl::ViewStartFullEkEdit);
+  StartDeltaEk = real(TControl::ViewStartDeltaEkEdit);
+  StartMaxEl = real(TControl::ViewStartMaxElEdit);
+  // Indices are copied as they are; the model reads them.
+  StartFormKind = window_.ItemIndex(TControl::ViewStartFormKindGroup);
+  StartStepKind = window_.ItemIndex(TControl::ViewStartStepKindGroup);
+  DravikRender::ReadDisplaySettings(window_);
+}
+
+void TRunController::SetUp() {
+  window_.RepaintMainScreen();
+  SeedRandom(window_.ClockCounter());
+  InitAtoms();
+  CurrentFullEl = 0;
+  CurrentTime = 0;
+  CurrentDeltaTime = 0;  // the first cycle integrates with a step of 0
+  CurrentCycles = 1;
+  CurrentCollisions = 0;
+  CurrentError = 0;
+  CurrentSysTime = 0;
+  StartStamp = window_.Now();
+}
+
+void TRunController::MainLoop() {
+  while (running_) RunCycle();
+}
+
+void TRunController::RunCycle() {
+  // 1. One integration step with the step the previous cycle computed; the
+  //    scheme is read anew in every cycle.
+  switch (window_.ItemIndex(TControl::ViewStartMethodKindGroup)) {
+    case 0:
+      StepVerlet();
+      break;
+    case 1:
+      StepRungeKutta();
+      break;
+    case 2:
+      StepEuler();
+      break;
+    default:
+      break;  // no scheme selected: no integration step
+  }
+  // 2.-3. The step for the next cycle, and the model time advanced by it.
+  ComputeDeltaTime(window_);
+  ClearFloatFlags();
+  const long double time = CurrentTime + CurrentDeltaTime;
+  FloatBarrier(time);
+  CheckFloatFlags();
+  CurrentTime = time;
+  // 4.-8. Accounting on the state before the commit, then the commit.
+  CountEnergies();
+  DravikRender::ClearBackScreen(window_);
+  CommitStep();
+  CheckWalls();
+  MeasureSurface();
+  // 9. Wall-clock seconds since the start, from date-time values in days.
+  const long double now = window_.Now();
+  ClearFloatFlags();
+  const long double seconds = (now - StartStamp) * 86400;
+  FloatBarrier(seconds);
+  CheckFloatFlags();
+  CurrentSysTime = seconds;
+  // 10.-11. The frame and the indicators.
+  DravikRender::DrawFrame(window_);
+  ShowIndicators(window_);
+  // 12. One pass over the pending events; Stop, Pause and a nested Start run
+  //     in here. A closed window ends the program at once.
+  window_.ProcessMessages();
+  if (window_.Terminated()) window_.EndProgram();
+  // 13. The pause wait, processing events without sleeping.
+  while (paused_) {
+    window_.ProcessMessages();
+    if (window_.Terminated()) window_.EndProgram();
+  }
+  // 14. The counter wraps rather than overflowing after 2^31 - 1 cycles.
+  CurrentCycles = static_cast<std::int32_t>(static_cast<std::uint32_t>(CurrentCycles) + 1u);
+}
+
+}  // namespace DravikRun
