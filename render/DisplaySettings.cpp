@@ -1,5 +1,7 @@
 #include "DisplaySettings.h"
 
+#include "TextConvert.h"
+
 namespace DravikRender {
 
 std::int32_t SystemRd = 0;
@@ -8,6 +10,26 @@ TColor SystemPhase1Color;
 TColor SystemPhase2Color;
 TColor SystemSquareColor;
 
-void ReadDisplaySettings(DravikRun::IWindowOps&) {}
+namespace {
+
+// -1 (free text typed that selects no entry) and any other index outside the
+// list keep the colour of the previous run.
+void ReadColorBox(DravikRun::IWindowOps& window, DravikRun::TControl box, TColor& global) {
+  const int index = window.ItemIndex(box);
+  if (index >= 0 && index < PaletteSize) global = PaletteColor(box, index);
+}
+
+}  // namespace
+
+void ReadDisplaySettings(DravikRun::IWindowOps& window) {
+  // No range check: 0 and negative radii are taken over as typed.
+  SystemRd = DravikRun::TextToInt(window.EditText(DravikRun::TControl::ViewSystemRdEdit));
+
+  TColor* const globals[] = {&SystemBackColor, &SystemPhase1Color, &SystemPhase2Color,
+                             &SystemSquareColor};
+  static_assert(std::size(globals) == ColorBoxes.size());
+  for (std::size_t k = 0; k < ColorBoxes.size(); ++k)
+    ReadColorBox(window, ColorBoxes[k].Box, *globals[k]);
+}
 
 }  // namespace DravikRender

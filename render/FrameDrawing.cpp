@@ -1,9 +1,139 @@
 #include "FrameDrawing.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "DisplaySettings.h"
+#include "DravikCore.h"
+
 namespace DravikRender {
 
-std::int32_t ToScreen(long double) { return 0; }
-void ClearBackScreen(DravikRun::IWindowOps&) {}
-void DrawFrame(DravikRun::IWindowOps&) {}
+using DravikCore::CheckFloatFlags;
+using DravikCore::ClearFloatFlags;
+using DravikCore::FloatBarrier;
+using DravikRun::TControl;
+
+namespace {
+
+// Pixels are kept 64-bit while shapes are built, so a molecule far outside
+// the vessel can never wrap into the picture. They are also held within
+// +-2^61: that leaves room for the box arithmetic (a radius is at most 2^31,
+// the centre disc reaches twice as far) and changes nothing on screen, since
+// any shape that far out misses the picture either way.
+constexpr std::int64_t FarAway = std::int64_t{1} << 61;
+
+// x / ConstL * 700 with the flags left alone: the caller clears them before
+// and tests them after.
+long double ScreenValue(long double x) {
+  long double v = x / DravikCore::ConstL;
+  v = v * ScreenSize;
+  FloatBarrier(v);
+  return v;
+}
+
+// Rounding a value that is not finite or does not fit 64 bits raises the
+// invalid operation itself, reporting a division by zero or overflow behind
+// it first.
+std::int64_t ScreenPixel(long double x) {
+  return std::clamp(DravikCore::RoundToInt64(ScreenValue(x)), -FarAway, FarAway);
+}
+
+// Cells 1..SquareCount of the occupancy grid, column i from X and row j from
+// Y, cell (i, j) spanning (i-1)*ConstQ to i*ConstQ on both axes.
+void DrawArea(TPixel color) {
+  const std::int64_t n = std::min<std::int64_t>(DravikCore::SquareCount,
+                                                DravikCore::Square.Side() - 2);
+  const long double q = DravikCore::ConstQ;
+  for (std::int64_t i = 1; i <= n; ++i) {
+    const std::uint8_t* column = DravikCore::Square[i];
+    for (std::int64_t j = 1; j <= n; ++j) {
+      if (column[j] == 0) continue;
+      const std::int64_t left = ScreenPixel(static_cast<long double>(i - 1) * q);
+      const std::int64_t top = ScreenPixel(static_cast<long double>(j - 1) * q);
+      const std::int64_t right = ScreenPixel(static_cast<long double>(i) * q);
+      const std::int64_t bottom = ScreenPixel(static_cast<long double>(j) * q);
+      ViewBackScreen.FillRect(left, top, right, bottom, color);
+    }
+  }
+}
+
+// The molecules that exist: 1..ConstN, never past the end of Atoms.
+std::int64_t MoleculeCount() {
+  const auto records = static_cast<std::int64_t>(DravikCore::Atoms.size());
+  return std::clamp<std::int64_t>(DravikCore::ConstN, 0, std::max<std::int64_t>(records - 1, 0));
+}
+
+// All molecules have the same mass, so the centre of mass is the plain mean
+// of the positions. ConstN of 0 divides 0 by 0: an invalid operation.
+void DrawMassCentre() {
+  const std::int64_t count = MoleculeCount();
+  long double sumX = 0, sumY = 0;
+  for (std::int64_t k = 1; k <= count; ++k) {
+    sumX += DravikCore::Atoms[k].X;
+    sumY += DravikCore::Atoms[k].Y;
+  }
+  const long double n = DravikCore::ConstN;
+  DravikCore::MassCenterX = sumX / n;
+  DravikCore::MassCenterY = sumY / n;
+  FloatBarrier(DravikCore::MassCenterX);
+  FloatBarrier(DravikCore::MassCenterY);
+  CheckFloatFlags();
+
+  const std::int64_t cx = ScreenPixel(DravikCore::MassCenterX);
+  const std::int64_t cy = ScreenPixel(DravikCore::MassCenterY);
+  const std::int64_t reach = 2 * std::int64_t{SystemRd};
+  ViewBackScreen.FillEllipse(cx - reach, cy - reach, cx + reach, cy + reach, MassCentrePixel);
+}
+
+// In index order, so a molecule of higher index covers one of lower index.
+void DrawMolecules(TPixel liquid, TPixel gas) {
+  const std::int64_t count = MoleculeCount();
+  const std::int64_t rd = SystemRd;
+  for (std::int64_t k = 1; k <= count; ++k) {
+    const DravikCore::TAtomRec& atom = DravikCore::Atoms[k];
+    const std::int64_t px = ScreenPixel(atom.X);
+    const std::int64_t py = ScreenPixel(atom.Y);
+    ViewBackScreen.FillEllipse(px - rd, py - rd, px + rd, py + rd,
+                               DravikCore::IsGas(atom) ? gas : liquid);
+  }
+}
+
+}  // namespace
+
+std::int32_t ToScreen(long double x) {
+  ClearFloatFlags();
+  const long double v = ScreenValue(x);
+  CheckFloatFlags();
+  const std::int64_t pixel = DravikCore::RoundToInt64(v);
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(pixel, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()));
+}
+
+void ClearBackScreen(DravikRun::IWindowOps& window) {
+  const TPixel buttonFace = SystemBackColor.ButtonFace ? window.ButtonFaceColor() : 0;
+  ViewBackScreen.Fill(ColorPixel(SystemBackColor, buttonFace));
+}
+
+void DrawFrame(DravikRun::IWindowOps& window) {
+  // Everything the window is asked for comes first: the check boxes as they
+  // are now, and the button-face colour if a colour in use stands for it.
+  const bool showArea = window.Checked(TControl::ViewStartSquareCheckBox);
+  const bool showCentre = window.Checked(TControl::ViewStartCenterCheckBox);
+  const bool needButtonFace = (showArea && SystemSquareColor.ButtonFace) ||
+                              SystemPhase1Color.ButtonFace || SystemPhase2Color.ButtonFace;
+  const TPixel buttonFace = needButtonFace ? window.ButtonFaceColor() : 0;
+
+  // No window call from here to the block copy, so flags a toolkit left set
+  // cannot be taken for ours.
+  ClearFloatFlags();
+  if (showArea) DrawArea(ColorPixel(SystemSquareColor, buttonFace));
+  if (showCentre) DrawMassCentre();
+  DrawMolecules(ColorPixel(SystemPhase1Color, buttonFace),
+                ColorPixel(SystemPhase2Color, buttonFace));
+  CheckFloatFlags();
+
+  window.ShowFrame(ViewBackScreen.Pixels(), TScreenBuffer::Width, TScreenBuffer::Height);
+}
 
 }  // namespace DravikRender

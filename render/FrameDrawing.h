@@ -1,24 +1,35 @@
 // Drawing one frame of a run into the hidden back buffer and showing it.
+//
+// The run controller calls ClearBackScreen early in a cycle and DrawFrame
+// late in it, with the model's commit, walls and surface measurement in
+// between. The visible picture changes only through the one block copy at
+// the end of DrawFrame, so it never shows a half-drawn frame.
 #pragma once
 
 #include <cstdint>
 
+#include "ScreenBuffer.h"
 #include "WindowOps.h"
 
 namespace DravikRender {
 
-/// Side of the square picture in pixels; ConstL spans exactly this many.
-inline constexpr int ScreenSize = 700;
+/// The colour of the centre-of-mass disc; fixed, not a setting.
+inline constexpr TPixel MassCentrePixel = 0xFF008000u;
 
-/// Model length to pixel: x / ConstL * 700, ties to even. Not finite, or
-/// beyond the 64-bit range, is an invalid operation.
+/// Model length to pixel: x / ConstL * 700 (the division first), rounded to
+/// the nearest integer with ties to even. A value that is not finite, or a
+/// pixel beyond the 64-bit range, is an invalid operation (EFloatError); a
+/// pixel that fits 64 bits but not 32 lies far outside the picture and gives
+/// the nearest 32-bit bound.
 std::int32_t ToScreen(long double x);
 
 /// Fills the back buffer with the background colour.
 void ClearBackScreen(DravikRun::IWindowOps& window);
 
-/// Draws the occupied cells, the centre of mass and the molecules into the
-/// back buffer and shows it in one block copy.
+/// Draws the occupied cells (when ViewStartSquareCheckBox is ticked), the
+/// centre of mass (when ViewStartCenterCheckBox is ticked; this computes
+/// MassCenterX/Y) and the molecules, in that stacking order, into the back
+/// buffer, and shows it with one window.ShowFrame.
 void DrawFrame(DravikRun::IWindowOps& window);
 
 }  // namespace DravikRender
