@@ -30,8 +30,10 @@ void CheckWalls() {
   for (std::int32_t k = 1; k <= n; ++k) {
     TAtomRec& a = Atoms[k];
     // Too far out to be mirrored back (a NaN coordinate counts as outside):
-    // stop here, leaving this molecule and the rest of the pass alone.
-    if (!(a.X <= twoL && a.Y <= twoL && a.X >= -l && a.Y >= -l)) {
+    // stop here, leaving this molecule and the rest of the pass alone. The
+    // comparisons are quiet, so a NaN is an escape and not a new error.
+    if (!(std::islessequal(a.X, twoL) && std::islessequal(a.Y, twoL) &&
+          std::isgreaterequal(a.X, -l) && std::isgreaterequal(a.Y, -l))) {
       CurrentError = 1;
       break;
     }

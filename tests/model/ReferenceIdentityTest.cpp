@@ -1,1 +1,161 @@
+// The fast pair passes against the plain reference, bit for bit, over runs
+// of many cycles for every scheme and for the walls and surface in between.
+#include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "ModelTestSupport.h"
+#include "ReferenceModel.h"
+
+using namespace DravikCore;
+using DravikTest::SameBits;
+
+namespace {
+
+class InitialState : public DravikTest::ModelTest {};
+
+struct TSnapshot {
+  TAtom atoms;
+  std::vector<long double> reals;
+  std::vector<std::int32_t> ints;
+
+  static TSnapshot Take() {
+    return {Atoms,
+            {CurrentMinR, CurrentFullEk, CurrentFullEp, CurrentPhase1Ek, CurrentPhase2Ek,
+             CurrentSpeedSum, CurrentSpeedSquareSum, CurrentFullEl, CurrentLength, EpWindowSum,
+             EpWindowTotal, LengthWindowSum, LengthWindowTotal, StartDeltaEk, CurrentDeltaTime},
+            {ConstN, CurrentPhase1Count, CurrentPhase2Count, CurrentCollisions, CurrentError,
+             CurrentCycles}};
+  }
+  void Restore() const {
+    Atoms = atoms;
+    CurrentMinR = reals[0];
+    CurrentFullEk = reals[1];
+    CurrentFullEp = reals[2];
+    CurrentPhase1Ek = reals[3];
+    CurrentPhase2Ek = reals[4];
+    CurrentSpeedSum = reals[5];
+    CurrentSpeedSquareSum = reals[6];
+    CurrentFullEl = reals[7];
+    CurrentLength = reals[8];
+    EpWindowSum = reals[9];
+    EpWindowTotal = reals[10];
+    LengthWindowSum = reals[11];
+    LengthWindowTotal = reals[12];
+    StartDeltaEk = reals[13];
+    CurrentDeltaTime = reals[14];
+    ConstN = ints[0];
+    CurrentPhase1Count = ints[1];
+    CurrentPhase2Count = ints[2];
+    CurrentCollisions = ints[3];
+    CurrentError = ints[4];
+    CurrentCycles = ints[5];
+  }
+};
+
+::testing::AssertionResult Identical(const TSnapshot& a, const TSnapshot& b) {
+  if (a.ints != b.ints) return ::testing::AssertionFailure() << "integer state differs";
+  for (std::size_t i = 0; i < a.reals.size(); ++i)
+    if (!SameBits(a.reals[i], b.reals[i]))
+      return ::testing::AssertionFailure() << "real #" << i << " differs";
+  for (std::size_t k = 1; k < a.atoms.size(); ++k) {
+    const TAtomRec& p = a.atoms[k];
+    const TAtomRec& q = b.atoms[k];
+    const long double pv[] = {p.X, p.Y, p.VX, p.VY, p.FX, p.FY,
+                              p.NextX, p.NextY, p.NextVX, p.NextVY, p.NextFX, p.NextFY};
+    const long double qv[] = {q.X, q.Y, q.VX, q.VY, q.FX, q.FY,
+                              q.NextX, q.NextY, q.NextVX, q.NextVY, q.NextFX, q.NextFY};
+    for (int f = 0; f < 12; ++f)
+      if (!SameBits(pv[f], qv[f]))
+        return ::testing::AssertionFailure() << "molecule " << k << " field " << f << " differs";
+    if (p.FreeSteps != q.FreeSteps)
+      return ::testing::AssertionFailure() << "molecule " << k << " FreeSteps differs";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+using TStep = void (*)();
+
+struct TScheme {
+  const char* name;
+  TStep fast;
+  TStep reference;
+};
+
+const TScheme kSchemes[] = {
+    {"Verlet", &StepVerlet, &DravikReference::StepVerlet},
+    {"RungeKutta", &StepRungeKutta, &DravikReference::StepRungeKutta},
+    {"Euler", &StepEuler, &DravikReference::StepEuler},
+};
+
+// One cycle of the run's model part, with a fixed step after the first.
+void Cycle(TStep step, TStep count) {
+  step();
+  count();
+  CommitStep();
+  CheckWalls();
+  MeasureSurface();
+  CurrentDeltaTime = StartDeltaTime;
+  ++CurrentCycles;
+}
+
+class ReferenceIdentity : public DravikTest::ModelTest,
+                          public ::testing::WithParamInterface<TScheme> {
+ protected:
+  void CompareRuns(int cycles) {
+    SeedRandom(12345);
+    InitAtoms();
+    CurrentDeltaTime = 0;
+    CurrentCycles = 1;
+    const TSnapshot start = TSnapshot::Take();
+
+    std::vector<TSnapshot> fast;
+    for (int c = 0; c < cycles; ++c) {
+      Cycle(GetParam().fast, &CountEnergies);
+      fast.push_back(TSnapshot::Take());
+    }
+    start.Restore();
+    for (int c = 0; c < cycles; ++c) {
+      Cycle(GetParam().reference, &DravikReference::CountEnergies);
+      ASSERT_TRUE(Identical(fast[c], TSnapshot::Take())) << "cycle " << c + 1;
+    }
+  }
+};
+
+TEST_P(ReferenceIdentity, SmallHotBlockWithWallsAndSupply) {
+  DravikTest::SetWindowDefaults();
+  ConstN = 24;
+  StartFormKind = 0;
+  StartFullEk = 5;         // hot enough to reach the walls and evaporate
+  StartDeltaEk = 0.01L;    // and heated at every hit
+  StartMaxEl = 1;
+  StartDeltaTime = 2e-12L;
+  CompareRuns(650);        // past the first 600-cycle window
+  EXPECT_GT(CurrentCollisions, 0);
+  EXPECT_NE(EpWindowTotal, 0);
+}
+
+TEST_P(ReferenceIdentity, DefaultLetterP) {
+  DravikTest::SetWindowDefaults();
+  CompareRuns(4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ReferenceIdentity, ::testing::ValuesIn(kSchemes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InitialState, InitialForcesMatchTheReference) {
+  DravikTest::SetWindowDefaults();
+  SeedRandom(7);
+  InitAtoms();
+  const TSnapshot fast = TSnapshot::Take();
+  DravikReference::InitialForces();
+  for (auto& a : Atoms) a.FreeSteps = 0;
+  CurrentCycles = 1;  // no window completes
+  DravikReference::CountEnergies();
+  CurrentCycles = 0;
+  EpWindowSum = 0;
+  EXPECT_TRUE(Identical(fast, TSnapshot::Take()));
+}
+
+}  // namespace

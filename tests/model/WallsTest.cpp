@@ -1,1 +1,138 @@
+#include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "ModelTestSupport.h"
+
+using namespace DravikCore;
+
+namespace {
+
+class Walls : public DravikTest::ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    ConstL = 10;
+    ConstM = 2;
+    ConstU0 = 1;
+  }
+  static TAtomRec& Molecule(std::int32_t k, long double x, long double y, long double vx, long double vy) {
+    TAtomRec& a = Atoms[k];
+    a.X = x, a.Y = y, a.VX = vx, a.VY = vy;
+    return a;
+  }
+};
+
+TEST_F(Walls, Reflections) {
+  struct Case {
+    const char* name;
+    long double x, y, vx, vy;
+    long double ex, ey, evx, evy;
+    std::int32_t hits;
+  };
+  const Case cases[] = {
+      {"inside", 5, 5, 1, 2, 5, 5, 1, 2, 0},
+      {"beyond right wall", 11, 5, 1, 2, 9, 5, -1, 2, 1},
+      {"exactly at L", 10, 5, 1, 2, 10, 5, -1, 2, 1},
+      {"exactly at 0", 0, 5, -1, 2, 0, 5, 1, 2, 1},
+      {"below bottom", 5, -3, 1, -2, 5, 3, 1, 2, 1},
+      {"beyond a corner", 12, 13, 1, 2, 8, 7, -1, -2, 2},
+      {"at 2L: mirrored to 0, then again", 20, 5, 1, 2, 0, 5, 1, 2, 2},
+  };
+  for (const Case& c : cases) {
+    PlaceMolecules({{0, 0}});
+    ConstN = 1;
+    Molecule(1, c.x, c.y, c.vx, c.vy);
+    CurrentCollisions = 0;
+    CheckWalls();
+    const TAtomRec& a = Atoms[1];
+    EXPECT_EQ(a.X, c.ex) << c.name;
+    EXPECT_EQ(a.Y, c.ey) << c.name;
+    EXPECT_EQ(a.VX, c.evx) << c.name;
+    EXPECT_EQ(a.VY, c.evy) << c.name;
+    EXPECT_EQ(CurrentCollisions, c.hits) << c.name;
+    EXPECT_EQ(CurrentFullEl, 0) << c.name;  // elastic walls by default
+    EXPECT_EQ(CurrentError, 0) << c.name;
+  }
+}
+
+TEST_F(Walls, HeatingRaisesEachHitsEnergyAndCountsIt) {
+  PlaceMolecules({{0, 0}});
+  StartDeltaEk = 0.01L;
+  StartMaxEl = 1;
+  Molecule(1, 11, 12, 3, 4);  // a corner: two hits, the second from the raised energy
+  CheckWalls();
+  const TAtomRec& a = Atoms[1];
+  const long double ek = (a.VX * a.VX + a.VY * a.VY) * ConstM / 2;
+  EXPECT_NEAR(static_cast<double>(ek / (25 * 1.01L * 1.01L)), 1.0, 1e-17);
+  EXPECT_NEAR(static_cast<double>(CurrentFullEl), static_cast<double>(25 * (1.01L * 1.01L - 1)), 1e-15);
+  EXPECT_EQ(CurrentCollisions, 2);
+  EXPECT_EQ(StartDeltaEk, 0.01L);  // limit |1 * 1 * 1| not yet reached
+}
+
+TEST_F(Walls, SupplyStopsAtTheLimit) {
+  // StartMaxEl 0: the limit 0 is reached after molecule 1, so only its hits
+  // change an energy.
+  PlaceMolecules({{0, 0}, {0, 0}});
+  StartDeltaEk = 0.5L;
+  Molecule(1, 11, 5, 1, 0);
+  Molecule(2, 11, 5, 1, 0);
+  CheckWalls();
+  EXPECT_EQ(StartDeltaEk, 0);
+  EXPECT_NEAR(static_cast<double>(Atoms[1].VX), -std::sqrt(1.5), 1e-15);
+  EXPECT_EQ(Atoms[2].VX, -1);
+  EXPECT_EQ(CurrentFullEl, 0.5L);
+
+  // Cooling: the limit compares magnitudes.
+  ResetModel();
+  ConstL = 10, ConstM = 2, ConstU0 = 1;
+  PlaceMolecules({{0, 0}});
+  StartDeltaEk = -0.5L;
+  StartMaxEl = 0.1L;
+  Molecule(1, 11, 5, 1, 0);
+  CheckWalls();
+  EXPECT_EQ(CurrentFullEl, -0.5L);
+  EXPECT_EQ(StartDeltaEk, 0);
+}
+
+TEST_F(Walls, MinusOneStopsAMoleculeDead) {
+  PlaceMolecules({{0, 0}});
+  StartDeltaEk = -1;
+  StartMaxEl = 100;
+  Molecule(1, 11, 5, 3, 4);
+  CheckWalls();
+  EXPECT_EQ(Atoms[1].VX, 0);
+  EXPECT_EQ(Atoms[1].VY, 0);
+  EXPECT_EQ(CurrentFullEl, -25);
+}
+
+TEST_F(Walls, EscapedMoleculeEndsThePass) {
+  PlaceMolecules({{0, 0}, {0, 0}, {0, 0}});
+  Molecule(1, 11, 5, 1, 0);
+  Molecule(2, 25, 5, 1, 0);  // 2.5 L: too far out
+  Molecule(3, 11, 5, 1, 0);
+  CheckWalls();
+  EXPECT_EQ(CurrentError, 1);
+  EXPECT_EQ(Atoms[1].X, 9);
+  EXPECT_EQ(Atoms[2].X, 25);
+  EXPECT_EQ(Atoms[3].X, 11);  // not reflected in this call
+  EXPECT_EQ(CurrentCollisions, 1);
+
+  Atoms[2].X = std::numeric_limits<long double>::quiet_NaN();
+  CurrentError = 0;
+  CheckWalls();
+  EXPECT_EQ(CurrentError, 1);
+}
+
+TEST_F(Walls, DeltaBelowMinusOneIsAnErrorAtTheFirstHit) {
+  PlaceMolecules({{0, 0}});
+  StartDeltaEk = -2;
+  StartMaxEl = 100;
+  Molecule(1, 5, 5, 1, 0);
+  EXPECT_NO_THROW(CheckWalls());  // no hit, nothing undefined
+  Molecule(1, 11, 5, 1, 0);
+  EXPECT_THROW(CheckWalls(), EFloatError);
+}
+
+}  // namespace
