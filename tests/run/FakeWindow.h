@@ -1,0 +1,200 @@
+// A scripted stand-in for the main window: edit texts, radio indices and
+// check boxes to read, a record of everything the run did to the window,
+// and clicks delivered from inside the event passes at chosen cycles.
+#pragma once
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "DravikCore.h"
+#include "WindowOps.h"
+
+namespace DravikRunTest {
+
+using DravikRun::TBitBtnKind;
+using DravikRun::TControl;
+using DravikRun::TPixel;
+
+/// Thrown by the fake's EndProgram in place of ending the process.
+struct TProgramEnded {};
+
+/// Thrown when a scripted run goes on far longer than its script, so that a
+/// broken loop fails the test instead of hanging it.
+struct TRunaway : std::runtime_error {
+  TRunaway() : std::runtime_error("the run did not end as scripted") {}
+};
+
+class TFakeWindow : public DravikRun::IWindowOps {
+ public:
+  /// The panels as the window opens, with a small rectangle of molecules so
+  /// that a run takes microseconds per cycle.
+  TFakeWindow() {
+    edits = {
+        {TControl::ViewConstLEdit, "3e-6"},        {TControl::ViewConstR0Edit, "4e-8"},
+        {TControl::ViewConstQEdit, "1e-7"},        {TControl::ViewConstU0Edit, "2,7613e-14"},
+        {TControl::ViewConstMEdit, "2,1587e-22"},  {TControl::ViewConstKEdit, "1,3806e-16"},
+        {TControl::ViewConstCEdit, "1,125"},       {TControl::ViewConstNEdit, "8"},
+        {TControl::ViewStartStepKindEdit, "1"},    {TControl::ViewStartDeltaTimeEdit, "1e-13"},
+        {TControl::ViewStartFullEkEdit, "2e-1"},   {TControl::ViewStartDeltaEkEdit, "0"},
+        {TControl::ViewStartMaxElEdit, "0"},       {TControl::ViewSystemRdEdit, "2"},
+    };
+    items = {
+        {TControl::ViewStartFormKindGroup, 0},    {TControl::ViewStartStepKindGroup, 0},
+        {TControl::ViewStartMethodKindGroup, 0},  {TControl::ViewSystemBackColorEdit, 0},
+        {TControl::ViewSystemPhase1ColorEdit, 0}, {TControl::ViewSystemPhase2ColorEdit, 0},
+        {TControl::ViewSystemSquareColorEdit, 0},
+    };
+    checks = {
+        {TControl::ViewStartDeltaTimeCheckBox, false},
+        {TControl::ViewStartSquareCheckBox, true},
+        {TControl::ViewStartCenterCheckBox, true},
+    };
+  }
+
+  // ---- what the run reads ----
+  std::map<TControl, std::string> edits;
+  std::map<TControl, int> items;
+  std::map<TControl, bool> checks;
+  char separator = ',';
+  /// Date-time values in days returned by Now(), one per call; the last one
+  /// repeats once they are used up.
+  std::vector<long double> clock = {45000.25L};
+  std::uint64_t clockCounter = 12345;
+
+  // ---- what the run did ----
+  /// Every call, in order: "read <control>", "visible <panel> <0|1>",
+  /// "kind <button> <kind>", "caption <button> <text>", "label <label>",
+  /// "repaint", "seed", "now", "events", "terminated?", "frame".
+  std::vector<std::string> log;
+  std::map<TControl, std::string> labels;
+  std::map<TControl, bool> visible;
+  std::map<TControl, TBitBtnKind> kinds;
+  std::map<TControl, std::string> captions;
+  int eventPasses = 0;
+  int endProgramCalls = 0;
+  bool terminated = false;
+
+  // ---- the script ----
+  /// Called with every log entry as it is made, e.g. to look at the globals
+  /// at that moment.
+  std::function<void(const std::string&)> onCall;
+  /// Called at the start of every event pass, before the scripted action.
+  std::function<void()> onEvents;
+
+  /// Queues an action for the first event pass whose CurrentCycles is at
+  /// least `cycle`; each pass runs at most one action, in queue order.
+  void At(std::int32_t cycle, std::function<void()> action) {
+    script_.push_back({cycle, std::move(action)});
+  }
+  /// Event passes allowed before the run counts as runaway.
+  int maxEventPasses = 5000;
+
+  // ---- IWindowOps ----
+  std::string EditText(TControl edit) override {
+    Read(edit);
+    return edits.at(edit);
+  }
+  int ItemIndex(TControl group) override {
+    Read(group);
+    return items.at(group);
+  }
+  bool Checked(TControl checkBox) override {
+    Read(checkBox);
+    return checks.at(checkBox);
+  }
+  void SetPanelVisible(TControl panel, bool isVisible) override {
+    Log("visible " + Name(panel) + (isVisible ? " 1" : " 0"));
+    visible[panel] = isVisible;
+  }
+  void SetButtonKind(TControl button, TBitBtnKind kind) override {
+    Log("kind " + Name(button) + " " + KindName(kind));
+    kinds[button] = kind;
+  }
+  void SetButtonCaption(TControl button, const std::string& caption) override {
+    Log("caption " + Name(button) + " " + caption);
+    captions[button] = caption;
+  }
+  void SetLabelCaption(TControl label, const std::string& caption) override {
+    Log("label " + Name(label));
+    labels[label] = caption;
+  }
+  void RepaintMainScreen() override { Log("repaint"); }
+  void ProcessMessages() override {
+    Log("events");
+    if (++eventPasses > maxEventPasses) throw TRunaway();
+    if (onEvents) onEvents();
+    if (!script_.empty() && DravikCore::CurrentCycles >= script_.front().cycle) {
+      auto action = std::move(script_.front().action);
+      script_.pop_front();
+      action();
+    }
+  }
+  bool Terminated() override {
+    Log("terminated?");
+    return terminated;
+  }
+  [[noreturn]] void EndProgram() override {
+    ++endProgramCalls;
+    throw TProgramEnded{};
+  }
+  long double Now() override {
+    Log("now");
+    const long double t = clock[std::min(nowCalls_, clock.size() - 1)];
+    ++nowCalls_;
+    return t;
+  }
+  std::uint64_t ClockCounter() override {
+    Log("seed");
+    return clockCounter;
+  }
+  char DecimalSeparator() override { return separator; }
+  TPixel ButtonFaceColor() override { return 0xFFF0F0F0u; }
+  void ShowFrame(const TPixel*, int, int) override { Log("frame"); }
+
+  static std::string Name(TControl control) { return std::string(DravikRun::ControlName(control)); }
+
+  /// The log entries starting with `prefix`, in order.
+  std::vector<std::string> Entries(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& entry : log)
+      if (entry.rfind(prefix, 0) == 0) out.push_back(entry);
+    return out;
+  }
+
+ private:
+  struct TScripted {
+    std::int32_t cycle;
+    std::function<void()> action;
+  };
+
+  void Read(TControl control) { Log("read " + Name(control)); }
+
+  void Log(const std::string& entry) {
+    log.push_back(entry);
+    if (onCall) onCall(entry);
+  }
+
+  static std::string KindName(TBitBtnKind kind) {
+    switch (kind) {
+      case TBitBtnKind::bkYes:
+        return "bkYes";
+      case TBitBtnKind::bkCancel:
+        return "bkCancel";
+      case TBitBtnKind::bkNo:
+        return "bkNo";
+      case TBitBtnKind::bkRetry:
+        return "bkRetry";
+    }
+    return "?";
+  }
+
+  std::deque<TScripted> script_;
+  std::size_t nowCalls_ = 0;
+};
+
+}  // namespace DravikRunTest

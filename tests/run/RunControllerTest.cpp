@@ -1,0 +1,582 @@
+#include <algorithm>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "DravikCore.h"
+#include "FakeWindow.h"
+#include "RunController.h"
+#include "TextConvert.h"
+
+namespace {
+
+using namespace DravikCore;
+using DravikRun::EConvertError;
+using DravikRun::RealToText;
+using DravikRun::TBitBtnKind;
+using DravikRun::TControl;
+using DravikRun::TRunController;
+using DravikRunTest::TFakeWindow;
+using DravikRunTest::TProgramEnded;
+
+class RunControllerTest : public ::testing::Test {
+ public:  // the scripted actions reach the fixture from lambdas
+  void SetUp() override { ResetModel(); }
+
+  /// Start/Stop toggle, as the window would press it.
+  void Press() { controller.ViewStartButtonClick(); }
+  void PressPause() { controller.ViewPauseButtonClick(); }
+
+  /// The state table's columns that the window shows.
+  void ExpectIdle() {
+    EXPECT_FALSE(controller.Running());
+    EXPECT_FALSE(controller.Paused());
+    EXPECT_FALSE(window.visible[TControl::ViewMainPanel]);
+    EXPECT_TRUE(window.visible[TControl::ViewStartPanel]);
+    EXPECT_EQ(window.kinds[TControl::ViewStartButton], TBitBtnKind::bkYes);
+    EXPECT_EQ(window.captions[TControl::ViewStartButton], "Старт");
+    EXPECT_EQ(window.kinds[TControl::ViewPauseButton], TBitBtnKind::bkNo);
+    EXPECT_EQ(window.captions[TControl::ViewPauseButton], "Пауза");
+  }
+  void ExpectRunningLayout() {
+    EXPECT_TRUE(controller.Running());
+    EXPECT_TRUE(window.visible[TControl::ViewMainPanel]);
+    EXPECT_FALSE(window.visible[TControl::ViewStartPanel]);
+    EXPECT_EQ(window.kinds[TControl::ViewStartButton], TBitBtnKind::bkCancel);
+    EXPECT_EQ(window.captions[TControl::ViewStartButton], "Стоп");
+  }
+
+  /// Index of the first log entry equal to `entry` at or after `from`.
+  std::size_t Find(const std::string& entry, std::size_t from = 0) const {
+    const auto it = std::find(window.log.begin() + static_cast<std::ptrdiff_t>(from), window.log.end(), entry);
+    return static_cast<std::size_t>(it - window.log.begin());
+  }
+
+  TFakeWindow window;
+  TRunController controller{window};
+};
+
+// ---- Start and Stop -----------------------------------------------------------
+
+TEST_F(RunControllerTest, StartSwitchesTheWindowBeforeTheIntakeAndStopRestoresIt) {
+  bool runningAtFirstRead = false;
+  window.onCall = [&](const std::string& entry) {
+    if (entry == "read ViewConstLEdit") runningAtFirstRead = controller.Running() && !controller.Paused();
+  };
+  window.At(1, [&] { Press(); });
+  Press();
+
+  const std::vector<std::string> start(window.log.begin(), window.log.begin() + 7);
+  EXPECT_EQ(start, (std::vector<std::string>{
+                       "visible ViewMainPanel 1", "visible ViewStartPanel 0",
+                       "kind ViewStartButton bkCancel", "caption ViewStartButton Стоп",
+                       "kind ViewPauseButton bkNo", "caption ViewPauseButton Пауза",
+                       "read ViewConstLEdit"}));
+  EXPECT_TRUE(runningAtFirstRead);
+
+  // Stop ran inside the first cycle's event pass, and nothing followed it in
+  // that cycle but the quit test.
+  const std::size_t stop = Find("events") + 1;
+  const std::vector<std::string> rest(window.log.begin() + static_cast<std::ptrdiff_t>(stop), window.log.end());
+  EXPECT_EQ(rest, (std::vector<std::string>{
+                      "visible ViewMainPanel 0", "visible ViewStartPanel 1",
+                      "kind ViewStartButton bkYes", "caption ViewStartButton Старт",
+                      "kind ViewPauseButton bkNo", "caption ViewPauseButton Пауза", "terminated?"}));
+  ExpectIdle();
+  EXPECT_EQ(CurrentCycles, 2) << "the stopped cycle still counts itself";
+}
+
+TEST_F(RunControllerTest, IntakeStoresEachLineBeforeReadingTheNext) {
+  window.edits[TControl::ViewStartStepKindEdit] = "0,0001";  // validated to 0.001
+  window.edits[TControl::ViewStartDeltaEkEdit] = "0,5";
+  window.edits[TControl::ViewStartMaxElEdit] = "3";
+  window.items[TControl::ViewStartFormKindGroup] = 0;
+  window.items[TControl::ViewStartStepKindGroup] = 1;
+  StartFormKind = 9;  // the old value, to tell line 15 has run
+  // The reads of the intake in their order, each with the line it follows.
+  const std::vector<std::pair<std::string, std::function<bool()>>> lines = {
+      {"read ViewConstLEdit", [] { return true; }},
+      {"read ViewConstR0Edit", [] { return ConstL == 3e-6L; }},
+      {"read ViewConstQEdit", [] { return ConstR0 == 4e-8L; }},
+      {"read ViewConstU0Edit", [] { return ConstQ == 1e-7L; }},
+      {"read ViewConstMEdit", [] { return ConstU0 == 2.7613e-14L; }},
+      {"read ViewConstKEdit", [] { return ConstM == 2.1587e-22L; }},
+      {"read ViewConstCEdit", [] { return ConstK == 1.3806e-16L; }},
+      {"read ViewConstNEdit", [] { return ConstC == 1.125L; }},
+      {"read ViewStartStepKindEdit", [] { return ConstN == 8 && SquareCount == 30; }},
+      {"read ViewStartDeltaTimeEdit", [] { return StartStepKindParam == 0.001L; }},
+      {"read ViewStartFullEkEdit", [] { return StartDeltaTime == 1e-13L; }},
+      {"read ViewStartDeltaEkEdit", [] { return StartFullEk == 0.2L; }},
+      {"read ViewStartMaxElEdit", [] { return StartDeltaEk == 0.5L; }},
+      {"read ViewStartFormKindGroup", [] { return StartMaxEl == 3; }},
+      {"read ViewStartStepKindGroup", [] { return StartFormKind == 0; }},
+      {"repaint", [] { return StartStepKind == 1; }},
+  };
+  std::vector<std::string> reads;
+  std::vector<std::string> notStoredYet;
+  window.onCall = [&](const std::string& entry) {
+    if (entry.rfind("read ", 0) != 0 && entry != "repaint") return;
+    if (std::find(reads.begin(), reads.end(), "repaint") != reads.end()) return;
+    reads.push_back(entry);
+    const std::size_t k = reads.size() - 1;
+    if (k < lines.size() && !lines[k].second()) notStoredYet.push_back(entry);
+  };
+  window.At(1, [&] { Press(); });
+  Press();
+
+  // Line 17, the display settings, reads only display controls after line 16.
+  ASSERT_GE(reads.size(), lines.size());
+  for (std::size_t k = 0; k + 1 < lines.size(); ++k) EXPECT_EQ(reads[k], lines[k].first);
+  EXPECT_EQ(reads.back(), "repaint");
+  for (std::size_t k = lines.size() - 1; k + 1 < reads.size(); ++k)
+    EXPECT_EQ(reads[k].rfind("read ViewSystem", 0), 0u) << reads[k];
+  EXPECT_TRUE(notStoredYet.empty()) << notStoredYet.front();
+}
+
+/// One line of the intake and the value its default text gives.
+struct TIntakeLine {
+  const char* name;
+  std::function<bool()> isNew;
+};
+
+TEST_F(RunControllerTest, IntakeFailureKeepsTheFailingLineAndTheRestOld) {
+  // Old values that no text of the fake gives.
+  const auto setOld = [] {
+    ConstL = ConstR0 = ConstQ = ConstU0 = ConstM = ConstK = ConstC = 777;
+    ConstN = SquareCount = StartFormKind = StartStepKind = 77;
+    StartStepKindParam = StartDeltaTime = StartFullEk = StartDeltaEk = StartMaxEl = 777;
+  };
+  const std::vector<TIntakeLine> lines = {
+      {"ConstL", [] { return ConstL != 777; }},
+      {"ConstR0", [] { return ConstR0 != 777; }},
+      {"ConstQ", [] { return ConstQ != 777; }},
+      {"ConstU0", [] { return ConstU0 != 777; }},
+      {"ConstM", [] { return ConstM != 777; }},
+      {"ConstK", [] { return ConstK != 777; }},
+      {"ConstC", [] { return ConstC != 777; }},
+      {"ConstN", [] { return ConstN != 77; }},
+      {"SquareCount", [] { return SquareCount != 77; }},
+      {"StartStepKindParam", [] { return StartStepKindParam != 777; }},
+      {"StartDeltaTime", [] { return StartDeltaTime != 777; }},
+      {"StartFullEk", [] { return StartFullEk != 777; }},
+      {"StartDeltaEk", [] { return StartDeltaEk != 777; }},
+      {"StartMaxEl", [] { return StartMaxEl != 777; }},
+      {"StartFormKind", [] { return StartFormKind != 77; }},
+      {"StartStepKind", [] { return StartStepKind != 77; }},
+  };
+  const struct {
+    const char* name;
+    std::function<void(TFakeWindow&)> edit;
+    std::size_t failingLine;  // index into `lines`
+    const char* message;
+  } cases[] = {
+      {"molecule count not a whole number",
+       [](TFakeWindow& w) { w.edits[TControl::ViewConstNEdit] = "12a"; }, 7,
+       "'12a' is not a valid integer value"},
+      {"molecule count with a fraction", [](TFakeWindow& w) { w.edits[TControl::ViewConstNEdit] = "1000,5"; },
+       7, "'1000,5' is not a valid integer value"},
+      {"shipped comma texts under a point locale", [](TFakeWindow& w) { w.separator = '.'; }, 3,
+       "'2,7613e-14' is not a valid floating point value"},
+      {"empty first field", [](TFakeWindow& w) { w.edits[TControl::ViewConstLEdit] = ""; }, 0,
+       "'' is not a valid floating point value"},
+      {"zero grid step", [](TFakeWindow& w) { w.edits[TControl::ViewConstQEdit] = "0"; }, 8,
+       "Floating point division by zero"},
+      {"zero vessel and zero grid step",
+       [](TFakeWindow& w) {
+         w.edits[TControl::ViewConstLEdit] = "0";
+         w.edits[TControl::ViewConstQEdit] = "0";
+       },
+       8, "Invalid floating point operation"},
+      {"grid count beyond 32 bits", [](TFakeWindow& w) { w.edits[TControl::ViewConstQEdit] = "1e-20"; }, 8,
+       "Invalid floating point operation"},
+      {"base step no number", [](TFakeWindow& w) { w.edits[TControl::ViewStartDeltaTimeEdit] = "1e-13s"; },
+       10, "'1e-13s' is not a valid floating point value"},
+      {"last real field", [](TFakeWindow& w) { w.edits[TControl::ViewStartMaxElEdit] = "- 1"; }, 13,
+       "'- 1' is not a valid floating point value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetModel();
+    setOld();
+    TFakeWindow w;
+    TRunController run(w);
+    c.edit(w);
+    try {
+      run.ViewStartButtonClick();
+      ADD_FAILURE() << "Start did not fail";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      EXPECT_EQ(lines[k].isNew(), k < c.failingLine) << lines[k].name;
+    // Neither the set-up nor the loop took place; the window is in Start
+    // failed, and one Stop returns to the panels.
+    EXPECT_TRUE(w.Entries("repaint").empty());
+    EXPECT_TRUE(w.Entries("seed").empty());
+    EXPECT_TRUE(run.Running());
+    EXPECT_TRUE(w.visible[TControl::ViewMainPanel]);
+    EXPECT_EQ(w.captions[TControl::ViewStartButton], "Стоп");
+    run.ViewStartButtonClick();
+    EXPECT_FALSE(run.Running());
+    EXPECT_TRUE(w.visible[TControl::ViewStartPanel]);
+    EXPECT_EQ(w.captions[TControl::ViewStartButton], "Старт");
+  }
+}
+
+TEST_F(RunControllerTest, SquareCountIsTheNearestIntegerTiesToEven) {
+  const struct {
+    const char* l;
+    const char* q;
+    std::int32_t count;
+  } cases[] = {
+      {"30,5", "1", 30}, {"31,5", "1", 32}, {"61", "2", 30},     {"63", "2", 32},
+      {"30,49", "1", 30}, {"30,51", "1", 31}, {"3e-6", "1e-7", 30}, {"-2,5", "1", -2},
+      {"0", "1", 0},
+  };
+  for (const auto& c : cases) {
+    window.edits[TControl::ViewConstLEdit] = c.l;
+    window.edits[TControl::ViewConstQEdit] = c.q;
+    controller.ReadParameters();
+    EXPECT_EQ(SquareCount, c.count) << c.l << " / " << c.q;
+  }
+}
+
+TEST_F(RunControllerTest, SetUpOrderAndResets) {
+  // Leftovers of an earlier run that the set-up must reset.
+  CurrentFullEl = 3;
+  CurrentTime = 5;
+  CurrentDeltaTime = 1;
+  CurrentCycles = 50;
+  CurrentCollisions = 4;
+  CurrentError = 1;
+  CurrentSysTime = 9;
+  window.clock = {45000.5L};
+  bool atomsEmptyAtSeed = false, builtAndResetAtStamp = false;
+  window.onCall = [&](const std::string& entry) {
+    if (entry == "seed") atomsEmptyAtSeed = Atoms.empty();
+    if (entry == "now" && window.Entries("now").size() == 1) {
+      builtAndResetAtStamp = Atoms.size() == static_cast<std::size_t>(ConstN) + 1 && CurrentFullEl == 0 &&
+                             CurrentTime == 0 && CurrentDeltaTime == 0 && CurrentCycles == 1 &&
+                             CurrentCollisions == 0 && CurrentError == 0 && CurrentSysTime == 0;
+    }
+  };
+  window.At(1, [&] { Press(); });
+  Press();
+
+  const std::size_t repaint = Find("repaint");
+  EXPECT_EQ(window.log[repaint + 1], "seed");
+  EXPECT_EQ(window.log[repaint + 2], "now");
+  EXPECT_EQ(window.log[repaint + 3], "read ViewStartMethodKindGroup") << "the first cycle begins";
+  EXPECT_TRUE(atomsEmptyAtSeed);
+  EXPECT_TRUE(builtAndResetAtStamp);
+  EXPECT_EQ(StartStamp, 45000.5L);
+}
+
+TEST_F(RunControllerTest, EveryStartSeedsFromTheClockCounter) {
+  const auto firstVelocities = [&](std::uint64_t counter) {
+    window.clockCounter = counter;
+    std::vector<long double> v;
+    window.At(1, [&] {
+      for (std::int32_t k = 1; k <= ConstN; ++k) v.push_back(Atoms[k].VX);
+      Press();
+    });
+    Press();
+    return v;
+  };
+  const auto a = firstVelocities(1);
+  const auto b = firstVelocities(2);
+  const auto c = firstVelocities(1);
+  EXPECT_EQ(a, c);
+  EXPECT_NE(a, b);
+}
+
+// ---- The cycle ------------------------------------------------------------------
+
+TEST_F(RunControllerTest, CycleOrderAndTheFirstCycle) {
+  std::vector<long double> startX, startY;
+  bool unmovedInFirstCycle = false, movedInSecondCycle = false;
+  window.onCall = [&](const std::string& entry) {
+    if (entry == "now" && startX.empty()) {  // the start stamp, right after InitAtoms
+      for (std::int32_t k = 1; k <= ConstN; ++k) {
+        startX.push_back(Atoms[k].X);
+        startY.push_back(Atoms[k].Y);
+      }
+    }
+    if (entry != "events") return;
+    bool same = true;
+    for (std::int32_t k = 1; k <= ConstN; ++k)
+      same = same && Atoms[k].X == startX[k - 1] && Atoms[k].Y == startY[k - 1];
+    if (CurrentCycles == 1) unmovedInFirstCycle = same;
+    if (CurrentCycles == 2) movedInSecondCycle = !same;
+  };
+  window.At(1, [&] {
+    // After the first cycle: one step computed, and the model time is that step.
+    EXPECT_EQ(CurrentDeltaTime, 1e-13L);
+    EXPECT_EQ(CurrentTime, CurrentDeltaTime);
+    EXPECT_EQ(window.labels[TControl::ViewCurrentTimeLabel], "1E-13");
+    EXPECT_EQ(window.labels[TControl::ViewCurrentDeltaTimeLabel], "1E-13");
+    EXPECT_EQ(window.labels[TControl::ViewCurrentCyclesLabel], "1");
+  });
+  window.At(3, [&] { Press(); });
+  Press();
+
+  EXPECT_TRUE(unmovedInFirstCycle) << "the first step has length 0";
+  EXPECT_TRUE(movedInSecondCycle);
+
+  // The window calls of the controller's own steps, cycle after cycle:
+  // scheme, limiter (the step), clock, labels, event pass, quit test.
+  std::vector<std::string> steps;
+  for (std::size_t k = Find("repaint") + 3; k < window.log.size(); ++k) {
+    const std::string& e = window.log[k];
+    if (e == "read ViewStartMethodKindGroup" || e == "read ViewStartDeltaTimeCheckBox" || e == "now" ||
+        e == "events" || e == "terminated?" || e == "label ViewCurrentTimeLabel" ||
+        e.rfind("visible", 0) == 0)
+      steps.push_back(e);
+  }
+  const std::vector<std::string> cycle = {
+      "read ViewStartMethodKindGroup", "read ViewStartDeltaTimeCheckBox", "now",
+      "label ViewCurrentTimeLabel", "events", "terminated?"};
+  std::vector<std::string> expected;
+  for (int k = 0; k < 3; ++k) expected.insert(expected.end(), cycle.begin(), cycle.end());
+  expected.insert(expected.end() - 1, {"visible ViewMainPanel 0", "visible ViewStartPanel 1"});
+  EXPECT_EQ(steps, expected);
+}
+
+TEST_F(RunControllerTest, TimeBookkeepingUnderEveryScheme) {
+  // Under the adaptive policy the step changes from cycle to cycle; the model
+  // time is the running sum of the steps computed so far.
+  window.items[TControl::ViewStartStepKindGroup] = 1;
+  for (int method : {0, 1, 2}) {
+    SCOPED_TRACE(method);
+    window.items[TControl::ViewStartMethodKindGroup] = method;
+    std::vector<long double> steps, times;
+    window.onEvents = [&] {
+      steps.push_back(CurrentDeltaTime);
+      times.push_back(CurrentTime);
+    };
+    window.At(20, [&] { Press(); });
+    Press();
+    ASSERT_EQ(steps.size(), 20u);
+    long double sum = 0;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      sum += steps[k];
+      EXPECT_EQ(times[k], sum) << "cycle " << k + 1;
+    }
+    EXPECT_NE(steps.front(), steps.back());
+  }
+}
+
+TEST_F(RunControllerTest, SchemeAndLimiterAreReadInEveryCycle) {
+  window.items[TControl::ViewStartStepKindGroup] = 1;  // adaptive: larger than the base step
+  std::vector<long double> steps;
+  window.onEvents = [&] { steps.push_back(CurrentDeltaTime); };
+  window.At(3, [&] { window.checks[TControl::ViewStartDeltaTimeCheckBox] = true; });
+  window.At(5, [&] {
+    // No scheme from now on: the state stays where the last step left it.
+    window.items[TControl::ViewStartMethodKindGroup] = -1;
+  });
+  std::vector<long double> x5, x7;
+  window.At(6, [&] {
+    for (std::int32_t k = 1; k <= ConstN; ++k) x5.push_back(Atoms[k].X);
+  });
+  window.At(7, [&] {
+    for (std::int32_t k = 1; k <= ConstN; ++k) x7.push_back(Atoms[k].X);
+    Press();
+  });
+  Press();
+
+  EXPECT_EQ(window.Entries("read ViewStartMethodKindGroup").size(), 7u);
+  EXPECT_EQ(window.Entries("read ViewStartDeltaTimeCheckBox").size(), 7u);
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_GT(steps[k], 1e-13L) << "cycle " << k + 1;
+  for (std::size_t k = 3; k < 7; ++k) EXPECT_EQ(steps[k], 1e-13L) << "cycle " << k + 1;
+  EXPECT_EQ(x5, x7);
+}
+
+TEST_F(RunControllerTest, SystemTimeFollowsTheClock) {
+  // Stamp, then one clock reading per cycle, in days.
+  window.clock = {45000.25L, 45000.25L, 45000.75L, 45000.0L};
+  window.labels[TControl::ViewCurrentPowerLabel] = "old";
+  std::vector<std::string> sysTime, power;
+  window.onEvents = [&] {
+    sysTime.push_back(window.labels[TControl::ViewCurrentSysTimeLabel]);
+    power.push_back(window.labels[TControl::ViewCurrentPowerLabel]);
+  };
+  window.At(3, [&] { Press(); });
+  Press();
+  EXPECT_EQ(sysTime, (std::vector<std::string>{"0", "43200", "-21600"}));
+  EXPECT_EQ(power, (std::vector<std::string>{"old", "4,62962962962963E-5", "-0,000138888888888889"}));
+}
+
+TEST_F(RunControllerTest, SixHundredCycleMeans) {
+  window.edits[TControl::ViewConstNEdit] = "2";
+  window.labels[TControl::ViewAverage] = "old";
+  window.labels[TControl::ViewSaverage] = "old";
+  std::string averageAt599, surfaceAt599;
+  window.At(599, [&] {
+    averageAt599 = window.labels[TControl::ViewAverage];
+    surfaceAt599 = window.labels[TControl::ViewSaverage];
+  });
+  window.At(600, [&] {
+    EXPECT_NE(EpWindowTotal, 0);
+    EXPECT_EQ(window.labels[TControl::ViewAverage], RealToText(EpWindowTotal / 600, ','));
+    EXPECT_EQ(window.labels[TControl::ViewSaverage], RealToText(LengthWindowTotal / 600, ','));
+    Press();
+  });
+  Press();
+  EXPECT_EQ(averageAt599, "old");
+  EXPECT_EQ(surfaceAt599, "old");
+  EXPECT_EQ(CurrentCycles, 601);
+}
+
+// ---- Pause, Stop, nested Start, closing ------------------------------------------
+
+TEST_F(RunControllerTest, PauseWaitsAfterTheCycleAndContinueResumes) {
+  std::vector<std::int32_t> passCycles;
+  std::vector<std::size_t> labelsAtPass;
+  window.onEvents = [&] {
+    passCycles.push_back(CurrentCycles);
+    labelsAtPass.push_back(window.Entries("label ").size());
+  };
+  window.At(2, [&] {
+    PressPause();
+    EXPECT_TRUE(controller.Paused());
+    EXPECT_EQ(window.kinds[TControl::ViewPauseButton], TBitBtnKind::bkRetry);
+    EXPECT_EQ(window.captions[TControl::ViewPauseButton], "Продолжить");
+  });
+  window.At(2, [] {});
+  window.At(2, [] {});
+  window.At(2, [&] { PressPause(); });
+  window.At(4, [&] { Press(); });
+  Press();
+
+  EXPECT_EQ(passCycles, (std::vector<std::int32_t>{1, 2, 2, 2, 2, 3, 4}));
+  EXPECT_EQ(labelsAtPass[1], labelsAtPass[4]) << "nothing is shown while paused";
+  EXPECT_EQ(CurrentCycles, 5);
+  ExpectIdle();
+}
+
+TEST_F(RunControllerTest, PauseThenStopEndsTheRunAndTheNextStartIsUnpaused) {
+  window.At(2, [&] { PressPause(); });
+  window.At(2, [&] { Press(); });
+  Press();
+  EXPECT_EQ(CurrentCycles, 3);
+  EXPECT_EQ(window.eventPasses, 3) << "cycle 1, cycle 2 (Pause), one wait (Stop)";
+  ExpectIdle();
+
+  bool pausedAtIntake = true;
+  window.onCall = [&](const std::string& entry) {
+    if (entry == "read ViewConstLEdit") pausedAtIntake = controller.Paused();
+  };
+  window.At(1, [&] { Press(); });
+  Press();
+  EXPECT_FALSE(pausedAtIntake);
+  ExpectIdle();
+}
+
+TEST_F(RunControllerTest, NestedStartRunsInsideTheEventPass) {
+  std::vector<std::int32_t> passCycles;
+  window.onEvents = [&] { passCycles.push_back(CurrentCycles); };
+  window.At(2, [&] {
+    Press();  // Stop
+    Press();  // Start, nested: returns when its own run has ended
+    EXPECT_FALSE(controller.Running());
+  });
+  window.At(3, [&] { Press(); });  // stops the nested run in its third cycle
+  Press();
+
+  EXPECT_EQ(passCycles, (std::vector<std::int32_t>{1, 2, 1, 2, 3}));
+  EXPECT_EQ(window.Entries("seed").size(), 2u);
+  // The nested run counted to 4; the outer cycle then finished with its
+  // own increment and its loop ended at the test.
+  EXPECT_EQ(CurrentCycles, 5);
+  ExpectIdle();
+}
+
+TEST_F(RunControllerTest, ClosingTheWindowEndsTheProgramFromTheLoop) {
+  const struct {
+    const char* name;
+    std::function<void(RunControllerTest&)> script;
+    std::int32_t cycles;
+    int passes;
+  } cases[] = {
+      {"while running",
+       [](RunControllerTest& t) { t.window.At(3, [&t] { t.window.terminated = true; }); }, 3, 3},
+      {"while paused",
+       [](RunControllerTest& t) {
+         t.window.At(2, [&t] { t.PressPause(); });
+         t.window.At(2, [] {});
+         t.window.At(2, [&t] { t.window.terminated = true; });
+       },
+       2, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetModel();
+    window = TFakeWindow();
+    c.script(*this);
+    EXPECT_THROW(Press(), TProgramEnded);
+    EXPECT_EQ(window.endProgramCalls, 1);
+    EXPECT_EQ(CurrentCycles, c.cycles);
+    EXPECT_EQ(window.eventPasses, c.passes);
+    EXPECT_EQ(window.log.back(), "terminated?") << "nothing runs after the quit test";
+    // The process would be gone; put the flags back for the next case.
+    if (controller.Paused()) PressPause();
+    Press();
+  }
+}
+
+// ---- Errors inside a run ------------------------------------------------------------
+
+TEST_F(RunControllerTest, ZeroBaseStepFailsInTheFrequencyRow) {
+  window.edits[TControl::ViewStartDeltaTimeEdit] = "0";
+  const TControl unwritten[] = {
+      TControl::ViewAverage,           TControl::ViewSaverage,
+      TControl::ViewCurrentFrequencyLabel, TControl::ViewCurrentFullTLabel,
+      TControl::ViewCurrentDispersLabel,   TControl::ViewCurrentPressureLabel,
+      TControl::ViewCurrentSysTimeLabel,   TControl::ViewCurrentPowerLabel,
+  };
+  try {
+    Press();
+    ADD_FAILURE() << "the run did not fail";
+  } catch (const EFloatError& e) {
+    EXPECT_STREQ(e.what(), "Invalid floating point operation");
+  }
+  EXPECT_EQ(CurrentCollisions, 0);
+  EXPECT_EQ(window.eventPasses, 0);
+  for (TControl label : unwritten) EXPECT_EQ(window.labels.count(label), 0u) << TFakeWindow::Name(label);
+  EXPECT_EQ(window.labels.size(), 16u) << "rows 1, 2 and 5 to 18";
+  EXPECT_EQ(window.labels[TControl::ViewCurrentTimeLabel], "0");
+  EXPECT_EQ(window.labels[TControl::ViewCurrentCyclesLabel], "1");
+
+  // Start failed: Pause only toggles; Stop returns to the panels.
+  ExpectRunningLayout();
+  PressPause();
+  EXPECT_TRUE(controller.Paused());
+  EXPECT_EQ(window.captions[TControl::ViewPauseButton], "Продолжить");
+  EXPECT_EQ(window.eventPasses, 0);
+  Press();
+  ExpectIdle();
+}
+
+TEST_F(RunControllerTest, StepErrorEndsTheCycleBeforeItsLaterSteps) {
+  // Without U0 the molecules start at rest, and the heuristic policy divides
+  // a zero kinetic energy by N * U0 = 0 in the first cycle.
+  window.edits[TControl::ViewConstU0Edit] = "0";
+  window.edits[TControl::ViewStartStepKindEdit] = "0,1";
+  window.items[TControl::ViewStartStepKindGroup] = 2;
+  try {
+    Press();
+    ADD_FAILURE() << "the run did not fail";
+  } catch (const EFloatError& e) {
+    EXPECT_STREQ(e.what(), "Invalid floating point operation");
+  }
+  EXPECT_EQ(CurrentDeltaTime, 0);
+  EXPECT_EQ(CurrentTime, 0);
+  EXPECT_TRUE(window.labels.empty());
+  EXPECT_EQ(window.eventPasses, 0);
+  ExpectRunningLayout();
+  Press();
+  ExpectIdle();
+}
+
+}  // namespace
