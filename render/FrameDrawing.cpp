@@ -1,6 +1,7 @@
 #include "FrameDrawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "DisplaySettings.h"
@@ -31,11 +32,18 @@ long double ScreenValue(long double x) {
   return v;
 }
 
-// Rounding a value that is not finite or does not fit 64 bits raises the
-// invalid operation itself, reporting a division by zero or overflow behind
-// it first.
+// Nearest integer, ties to even. Values well inside the 64-bit range take the
+// processor's own conversion in its default rounding mode, which costs a
+// fraction of the general rounding; everything else, the non-finite values
+// included, goes through RoundToInt64, which raises the invalid operation
+// (reporting a division by zero or overflow behind it first).
+std::int64_t RoundPixel(long double v) {
+  if (std::fabs(v) <= 0x1p62L) return std::llrintl(v);
+  return DravikCore::RoundToInt64(v);
+}
+
 std::int64_t ScreenPixel(long double x) {
-  return std::clamp(DravikCore::RoundToInt64(ScreenValue(x)), -FarAway, FarAway);
+  return std::clamp(RoundPixel(ScreenValue(x)), -FarAway, FarAway);
 }
 
 // Cells 1..SquareCount of the occupancy grid, column i from X and row j from
@@ -104,7 +112,7 @@ std::int32_t ToScreen(long double x) {
   ClearFloatFlags();
   const long double v = ScreenValue(x);
   CheckFloatFlags();
-  const std::int64_t pixel = DravikCore::RoundToInt64(v);
+  const std::int64_t pixel = RoundPixel(v);
   return static_cast<std::int32_t>(
       std::clamp<std::int64_t>(pixel, std::numeric_limits<std::int32_t>::min(),
                                std::numeric_limits<std::int32_t>::max()));
