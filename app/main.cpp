@@ -1,11 +1,21 @@
+// Start-up: the application object, its title, the main window, the event
+// loop. No program code runs until the user acts.
 #include <QApplication>
-#include <QMainWindow>
+
+#include <clocale>
+
+#include "DravikMain.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  QApplication application(argc, argv);
+  // Qt has set the C library to the user's locale. Numbers are converted only
+  // by the program's own routines with the separator they are given; the C
+  // library itself keeps the point.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("Dravik");
-  QMainWindow window;
-  window.setWindowTitle("Dravik");
-  window.show();
-  return app.exec();
+  QApplication::setApplicationDisplayName("Dravik");
+
+  DravikApp::TMainForm mainForm;
+  mainForm.show();
+  return application.exec();
 }

@@ -1,0 +1,349 @@
+#include "DravikMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+#include "Glyphs.h"
+
+namespace DravikApp {
+
+using DravikRun::TBitBtnKind;
+using DravikRun::TControl;
+
+namespace {
+
+/// The user's decimal separator as one character; a separator that is not a
+/// single ASCII character cannot be typed into the number texts, so the point
+/// stands in for it.
+char SystemDecimalSeparator() {
+  const QString point = QLocale::system().decimalPoint();
+  if (point.size() == 1 && point[0].unicode() < 0x80) return static_cast<char>(point[0].unicode());
+  return '.';
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  ShowError = [this](const QString& message) {
+    QMessageBox::critical(this, windowTitle(), message);
+  };
+  ExecOpenDialog = [](QFileDialog& dialog) { dialog.exec(); };
+  EndProgramHook = [] { std::exit(0); };
+  decimalSeparator_ = SystemDecimalSeparator();
+
+  CreateForm();
+  CacheControls();
+  SetTabOrder();
+  // Enter and Esc reach the focused control first; the filter sees them before
+  // it so that the default and cancel roles work as in a dialog.
+  qApp->installEventFilter(this);
+}
+
+TMainForm::~TMainForm() { qApp->removeEventFilter(this); }
+
+// --- The form --------------------------------------------------------------
+
+void TMainForm::CreateForm() {
+  setObjectName("MainForm");
+  setWindowTitle("Dravik");
+  setWindowIcon(WindowIcon());
+
+  QFont font("Liberation Sans");
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  setFont(font);
+
+  // The window and its panels have the colour of button faces.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+  setPalette(colours);
+  setAutoFillBackground(true);
+
+  setFixedSize(ClientWidth, ClientHeight);
+  move(-4, -4);
+
+  pageControl_ = new TPageControl(this);
+  pageControl_->setObjectName("PageControl");
+  pageControl_->setGeometry(0, 0, 1018, 744);
+
+  CreateViewSheet();
+  CreatePlotSheet();
+  CreateEmptySheet("TestSheet", " Тест ", "TestStartPanel");
+  CreateEmptySheet("OptionsSheet", " Настройки ", "OptionsStartPanel");
+  CreateEmptySheet("InfoSheet", " Справка ", "InfoStartPanel");
+  CreateVersionSheet();
+  CreateAboutSheet();
+  pageControl_->SetActivePageIndex(0);
+}
+
+QWidget* TMainForm::CreateSheet(const char* name, const QString& caption) {
+  auto* sheet = new QWidget;
+  sheet->setObjectName(name);
+  pageControl_->AddSheet(sheet, caption);
+  return sheet;
+}
+
+TPanel* TMainForm::CreatePanel(QWidget* parent, const char* name) {
+  auto* panel = new TPanel(parent);
+  panel->setObjectName(name);
+  panel->setGeometry(0, 0, TPageControl::SheetWidth, TPageControl::SheetHeight);
+  return panel;
+}
+
+void TMainForm::CacheControls() {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const auto control = static_cast<TControl>(i);
+    const auto name = DravikRun::ControlName(control);
+    controls_[i] = findChild<QWidget*>(QString::fromLatin1(name.data(), name.size()));
+    Q_ASSERT_X(controls_[i] != nullptr, "TMainForm", "a control of the run is missing");
+  }
+}
+
+QWidget* TMainForm::Control(TControl control) const {
+  return controls_[static_cast<std::size_t>(control)];
+}
+
+TBitBtn* TMainForm::Button(TControl control) const {
+  return static_cast<TBitBtn*>(Control(control));
+}
+
+void TMainForm::SetTabOrder() {
+  // The keyboard focus order: the Start button, the Pause button, then each
+  // group box's controls in their own order; a radio group takes the focus
+  // at its items.
+  static const char* const order[] = {
+      "ViewStartButton", "ViewPauseButton",
+      // ViewStartGroupBox
+      "ViewStartFullEkEdit", "ViewStartDeltaEkEdit", "ViewStartMaxElEdit",
+      "ViewStartDeltaTimeEdit", "ViewStartFormKindGroup", "ViewStartStepKindGroup",
+      "ViewStartDeltaTimeCheckBox", "ViewStartMethodKindGroup", "ViewStartDefaultButton",
+      "ViewStartStepKindEdit",
+      // ViewConstGroupBox
+      "ViewConstLEdit", "ViewConstMEdit", "ViewConstU0Edit", "ViewConstR0Edit", "ViewConstKEdit",
+      "ViewConstNEdit", "ViewConstDefaultButton", "ViewConstQEdit", "ViewConstCEdit",
+      // ViewSystemGroupBox
+      "ViewSystemRdEdit", "ViewSystemBackColorEdit", "ViewSystemPhase1ColorEdit",
+      "ViewSystemPhase2ColorEdit", "ViewSystemDefaultButton", "ViewSystemSquareColorEdit",
+      "ViewStartSquareCheckBox", "ViewStartCenterCheckBox",
+      // plotting tab
+      "PlotStartButton", "PlotOpenButton", "PlotOYComboBox", "PlotMinYRadioGroup",
+      "PlotMaxYRadioGroup", "PlotOXComboBox", "PlotMinXRadioGroup", "PlotMaxXRadioGroup",
+      // memos
+      "VersionMemo", "AboutMemo"};
+  QWidget* previous = nullptr;
+  for (const char* name : order) {
+    auto* control = findChild<QWidget*>(name);
+    Q_ASSERT(control != nullptr);
+    std::vector<QWidget*> stops{control};
+    if (auto* group = qobject_cast<TRadioGroup*>(control)) {
+      stops.clear();
+      for (int i = 0; i < group->Count(); ++i) stops.push_back(group->Item(i));
+    }
+    for (QWidget* stop : stops) {
+      if (previous != nullptr) setTabOrder(previous, stop);
+      previous = stop;
+    }
+  }
+}
+
+// --- Demonstration tab -----------------------------------------------------
+
+void TMainForm::ViewStartButtonClick() {
+  Guarded([this] { run_.ViewStartButtonClick(); });
+}
+
+void TMainForm::ViewPauseButtonClick() {
+  Guarded([this] { run_.ViewPauseButtonClick(); });
+}
+
+void TMainForm::ViewConstDefaultButtonClick() {
+  const std::pair<TControl, const char*> texts[] = {
+      {TControl::ViewConstLEdit, "3e-6"},        {TControl::ViewConstR0Edit, "4e-8"},
+      {TControl::ViewConstCEdit, "1,3"},         {TControl::ViewConstQEdit, "1e-7"},
+      {TControl::ViewConstMEdit, "2,1587e-22"},  {TControl::ViewConstU0Edit, "2,7613e-14"},
+      {TControl::ViewConstKEdit, "1,3806e-16"},  {TControl::ViewConstNEdit, "1000"}};
+  for (const auto& [edit, text] : texts) static_cast<QLineEdit*>(Control(edit))->setText(text);
+}
+
+void TMainForm::ViewStartDefaultButtonClick() {
+  const auto setText = [this](TControl edit, const char* text) {
+    static_cast<QLineEdit*>(Control(edit))->setText(text);
+  };
+  const auto setItem = [this](TControl group, int index) {
+    static_cast<TRadioGroup*>(Control(group))->SetItemIndex(index);
+  };
+  setText(TControl::ViewStartFullEkEdit, "1e-2");
+  setText(TControl::ViewStartDeltaEkEdit, "0");
+  setText(TControl::ViewStartMaxElEdit, "0");
+  setText(TControl::ViewStartDeltaTimeEdit, "1e-13");
+  setItem(TControl::ViewStartFormKindGroup, 1);
+  setItem(TControl::ViewStartStepKindGroup, 1);
+  setItem(TControl::ViewStartMethodKindGroup, 0);
+  static_cast<QCheckBox*>(Control(TControl::ViewStartDeltaTimeCheckBox))->setChecked(false);
+  // The area check box sits in the display group box, yet belongs to the
+  // start defaults; the centre-of-mass box is left as it is.
+  static_cast<QCheckBox*>(Control(TControl::ViewStartSquareCheckBox))->setChecked(true);
+  setText(TControl::ViewStartStepKindEdit, "1");
+}
+
+void TMainForm::ViewSystemDefaultButtonClick() {
+  static_cast<QLineEdit*>(Control(TControl::ViewSystemRdEdit))->setText("2");
+  for (const auto box : {TControl::ViewSystemBackColorEdit, TControl::ViewSystemPhase1ColorEdit,
+                         TControl::ViewSystemPhase2ColorEdit, TControl::ViewSystemSquareColorEdit}) {
+    static_cast<TDropDownBox*>(Control(box))->SetItemIndex(0);
+  }
+}
+
+// --- Keyboard roles --------------------------------------------------------
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
+    if (HandleDialogKey(static_cast<QKeyEvent*>(event))) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TMainForm::HandleDialogKey(const QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const int key = event->key();
+
+  // Ctrl+Tab and Ctrl+Shift+Tab switch the tabs, as in any tab control.
+  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (modifiers & Qt::ControlModifier)) {
+    const int step = (key == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier)) ? -1 : 1;
+    const int count = pageControl_->PageCount();
+    pageControl_->SetActivePageIndex((pageControl_->ActivePageIndex() + step + count) % count);
+    return true;
+  }
+
+  if (modifiers != Qt::NoModifier || event->isAutoRepeat()) return false;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // A focused button answers Enter itself; otherwise the default button.
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        focused != nullptr && focused->isVisible() && focused->isEnabled()) {
+      focused->click();
+      return true;
+    }
+    if (auto* button = DefaultButton()) {
+      button->click();
+      return true;
+    }
+    return false;
+  }
+  if (key == Qt::Key_Escape) {
+    if (auto* button = CancelButton()) {
+      button->click();
+      return true;
+    }
+  }
+  return false;
+}
+
+TBitBtn* TMainForm::DefaultButton() const {
+  // Only a button on the shown tab and panel is visible: each tab has at most
+  // one default button there.
+  for (auto* button : {viewStartButton_, plotStartButton_, viewPauseButton_}) {
+    if (button->IsDefault() && button->isVisible() && button->isEnabled()) return button;
+  }
+  return nullptr;
+}
+
+TBitBtn* TMainForm::CancelButton() const {
+  // During a run both "Пауза" (bkNo) and "Стоп" (bkCancel) are cancel
+  // buttons. Esc pauses: the gentler of the two, and the role the window gave
+  // the Pause button from the start. While paused only "Стоп" keeps the role.
+  for (auto* button : {viewPauseButton_, viewStartButton_, plotStartButton_}) {
+    if (button->IsCancel() && button->isVisible() && button->isEnabled()) return button;
+  }
+  return nullptr;
+}
+
+// --- Closing ---------------------------------------------------------------
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // The window only hides: a run's loop may still be on the stack below this
+  // event and must find every control alive when it asks Terminated().
+  terminated_ = true;
+  event->accept();
+}
+
+// --- Window operations of a run --------------------------------------------
+
+std::string TMainForm::EditText(TControl edit) {
+  return static_cast<QLineEdit*>(Control(edit))->text().toStdString();
+}
+
+int TMainForm::ItemIndex(TControl group) {
+  QWidget* control = Control(group);
+  if (auto* radio = qobject_cast<TRadioGroup*>(control)) return radio->ItemIndex();
+  return static_cast<TDropDownBox*>(control)->ItemIndex();
+}
+
+bool TMainForm::Checked(TControl checkBox) {
+  return static_cast<QCheckBox*>(Control(checkBox))->isChecked();
+}
+
+void TMainForm::SetPanelVisible(TControl panel, bool visible) {
+  Control(panel)->setVisible(visible);
+}
+
+void TMainForm::SetButtonKind(TControl button, TBitBtnKind kind) { Button(button)->SetKind(kind); }
+
+void TMainForm::SetButtonCaption(TControl button, const std::string& caption) {
+  Button(button)->setText(QString::fromStdString(caption));
+}
+
+void TMainForm::SetLabelCaption(TControl label, const std::string& caption) {
+  SetCaption(static_cast<QLabel*>(Control(label)), QString::fromStdString(caption));
+}
+
+void TMainForm::RepaintMainScreen() { viewMainScreen_->repaint(); }
+
+void TMainForm::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+bool TMainForm::Terminated() { return terminated_; }
+
+void TMainForm::EndProgram() {
+  EndProgramHook();
+  // A hook must not return; ending here is the loudest way to say so.
+  std::abort();
+}
+
+long double TMainForm::Now() {
+  // Days since 30 December 1899 plus the fraction of the day, local time.
+  static const QDate epoch(1899, 12, 30);
+  const QDateTime now = QDateTime::currentDateTime();
+  const long double days = static_cast<long double>(epoch.daysTo(now.date()));
+  return days + static_cast<long double>(now.time().msecsSinceStartOfDay()) / 86400000.0L;
+}
+
+std::uint64_t TMainForm::ClockCounter() {
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+char TMainForm::DecimalSeparator() { return decimalSeparator_; }
+
+DravikRun::TPixel TMainForm::ButtonFaceColor() {
+  return palette().color(QPalette::Button).rgb() | 0xFF000000u;
+}
+
+void TMainForm::ShowFrame(const DravikRun::TPixel* pixels, int width, int height) {
+  viewMainScreen_->SetPixels(pixels, width, height);
+}
+
+}  // namespace DravikApp

@@ -1,0 +1,165 @@
+// The window unit: the main window class TMainForm with its seven tabs, the
+// handlers of its buttons, and the window operations a demonstration run needs.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <exception>
+#include <functional>
+#include <new>
+#include <string>
+
+#include "Controls.h"
+#include "PlotBuilder.h"
+#include "RunController.h"
+#include "WindowOps.h"
+
+class QCheckBox;
+class QFileDialog;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace DravikApp {
+
+/// The main window. All program code runs in its event handlers, on the one
+/// user-interface thread; a run's loop lets the window's events through once
+/// per cycle, so the other handlers may run nested inside a Start.
+class TMainForm : public QWidget, public DravikRun::IWindowOps {
+  Q_OBJECT
+ public:
+  static constexpr int ClientWidth = 1024;
+  static constexpr int ClientHeight = 749;
+
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // What the window does towards its surroundings; tests replace these.
+  /// Shows the message of an error that ended a button action (a modal
+  /// critical message box).
+  std::function<void(const QString& message)> ShowError;
+  /// Runs the file-open dialog modally; the result is not looked at.
+  std::function<void(QFileDialog& dialog)> ExecOpenDialog;
+  /// Ends the process at once with the normal clean-up (std::exit). It must
+  /// not return; a test leaves the run by throwing something that is not a
+  /// std::exception, which no button action catches.
+  std::function<void()> EndProgramHook;
+
+  /// The decimal separator of every number text; the user's locale's by default.
+  void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
+
+  // Handlers of the buttons, panels and pictures.
+  void ViewStartButtonClick();
+  void ViewPauseButtonClick();
+  void ViewConstDefaultButtonClick();
+  void ViewStartDefaultButtonClick();
+  void ViewSystemDefaultButtonClick();
+  void PlotOpenButtonClick();
+  void PlotStartButtonClick();
+  void PlotMainPanelClick();
+
+  const DravikRun::TRunController& RunController() const { return run_; }
+  /// The dialog's current file name: empty until a file is accepted.
+  const QString& PlotFileName() const { return plotFileName_; }
+
+  // DravikRun::IWindowOps
+  std::string EditText(DravikRun::TControl edit) override;
+  int ItemIndex(DravikRun::TControl group) override;
+  bool Checked(DravikRun::TControl checkBox) override;
+  void SetPanelVisible(DravikRun::TControl panel, bool visible) override;
+  void SetButtonKind(DravikRun::TControl button, DravikRun::TBitBtnKind kind) override;
+  void SetButtonCaption(DravikRun::TControl button, const std::string& caption) override;
+  void SetLabelCaption(DravikRun::TControl label, const std::string& caption) override;
+  void RepaintMainScreen() override;
+  void ProcessMessages() override;
+  bool Terminated() override;
+  [[noreturn]] void EndProgram() override;
+  long double Now() override;
+  std::uint64_t ClockCounter() override;
+  char DecimalSeparator() override;
+  DravikRun::TPixel ButtonFaceColor() override;
+  void ShowFrame(const DravikRun::TPixel* pixels, int width, int height) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // The window, built in steps: one function per tab and per group box.
+  void CreateForm();
+  void CreateViewSheet();
+  void CreateViewStartGroupBox(QWidget* panel);
+  void CreateViewConstGroupBox(QWidget* panel);
+  void CreateViewSystemGroupBox(QWidget* panel);
+  void CreateViewMainPanel(QWidget* sheet);
+  void CreateViewMainGroupBox(QWidget* panel);
+  void CreatePlotSheet();
+  void CreatePlotStartPanel(QWidget* sheet);
+  void CreatePlotMainPanel(QWidget* sheet);
+  void CreateEmptySheet(const char* sheetName, const QString& caption, const char* panelName);
+  void CreateVersionSheet();
+  void CreateAboutSheet();
+  QWidget* CreateSheet(const char* name, const QString& caption);
+  TPanel* CreatePanel(QWidget* parent, const char* name);
+  QPlainTextEdit* CreateMemo(QWidget* panel, const char* name, const QString& text);
+  void SetTabOrder();
+  void CacheControls();
+
+  /// Runs a button action; an error that ends it is shown and forgotten.
+  template <class F>
+  void Guarded(F&& action);
+
+  /// Enter and Esc: the default and cancel roles of the buttons.
+  bool HandleDialogKey(const QKeyEvent* event);
+  TBitBtn* DefaultButton() const;
+  TBitBtn* CancelButton() const;
+
+  QWidget* Control(DravikRun::TControl control) const;
+  TBitBtn* Button(DravikRun::TControl control) const;
+  void ShowPlot();
+
+  DravikRun::TRunController run_{*this};
+  std::array<QWidget*, static_cast<std::size_t>(DravikRun::TControl::ViewCurrentPowerLabel) + 1>
+      controls_{};
+
+  TPageControl* pageControl_ = nullptr;
+  QWidget* viewSheet_ = nullptr;
+  QWidget* plotSheet_ = nullptr;
+  TBitBtn* viewStartButton_ = nullptr;
+  TBitBtn* viewPauseButton_ = nullptr;
+  TImage* viewMainScreen_ = nullptr;
+
+  TPanel* plotStartPanel_ = nullptr;
+  TPanel* plotMainPanel_ = nullptr;
+  TBitBtn* plotStartButton_ = nullptr;
+  QLabel* plotFileNameLabel_ = nullptr;
+  TDropDownBox* plotOXComboBox_ = nullptr;
+  TDropDownBox* plotOYComboBox_ = nullptr;
+  TRadioGroup* plotMinXRadioGroup_ = nullptr;
+  TRadioGroup* plotMaxXRadioGroup_ = nullptr;
+  TRadioGroup* plotMinYRadioGroup_ = nullptr;
+  TRadioGroup* plotMaxYRadioGroup_ = nullptr;
+  TImage* plotMainScreen_ = nullptr;
+  std::array<QLabel*, DravikPlot::PlotLabelCount> plotLabels_{};
+  QFileDialog* plotOpenDialog_ = nullptr;
+  QString plotFileName_;
+  DravikPlot::TPlotView plotView_;
+
+  char decimalSeparator_ = '.';
+  bool terminated_ = false;
+};
+
+template <class F>
+void TMainForm::Guarded(F&& action) {
+  try {
+    action();
+  } catch (const std::bad_alloc&) {
+    ShowError("Out of memory");
+  } catch (const std::exception& error) {
+    ShowError(QString::fromUtf8(error.what()));
+  }
+}
+
+}  // namespace DravikApp

@@ -1,0 +1,87 @@
+// The three empty tabs and the two tabs with the logo and a text: version
+// and acknowledgements.
+#include <QPlainTextEdit>
+
+#include "DravikMain.h"
+#include "Glyphs.h"
+
+#ifndef DRAVIK_VERSION
+#define DRAVIK_VERSION "unknown"
+#endif
+
+namespace DravikApp {
+
+namespace {
+
+/// The compiler's build date ("Mmm dd yyyy") as dd.mm.yyyy.
+QString BuildDate() {
+  const QString date = QString::fromLatin1(__DATE__).simplified();
+  const QStringList parts = date.split(' ');
+  static const QStringList months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (parts.size() != 3) return date;
+  return QString("%1.%2.%3")
+      .arg(parts[1].toInt(), 2, 10, QChar('0'))
+      .arg(months.indexOf(parts[0]) + 1, 2, 10, QChar('0'))
+      .arg(parts[2]);
+}
+
+void AddLogo(QWidget* panel, const char* name) {
+  auto* logo = new TImage(QImage::Format_ARGB32, panel);
+  logo->setObjectName(name);
+  const QPixmap picture = LogoPicture();
+  logo->setGeometry(8, 8, picture.width(), picture.height());
+  logo->SetPicture(picture);
+}
+
+}  // namespace
+
+void TMainForm::CreateEmptySheet(const char* sheetName, const QString& caption,
+                                 const char* panelName) {
+  CreatePanel(CreateSheet(sheetName, caption), panelName);
+}
+
+QPlainTextEdit* TMainForm::CreateMemo(QWidget* panel, const char* name, const QString& text) {
+  auto* memo = new QPlainTextEdit(text, panel);
+  memo->setObjectName(name);
+  memo->setGeometry(8, 176, 817, 526);
+  memo->setReadOnly(true);
+  QFont font("Liberation Mono");
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setPixelSize(12);
+  memo->setFont(font);
+  return memo;
+}
+
+void TMainForm::CreateVersionSheet() {
+  QWidget* panel = CreatePanel(CreateSheet("VersionSheet", " Версии "), "VersionStartPanel");
+  AddLogo(panel, "VersionLogoImage");
+  CreateMemo(panel, "VersionMemo",
+             QString("Dravik — демонстрация молекулярной динамики\n"
+                     "\n"
+                     "Версия %1\n"
+                     "Дата сборки: %2\n"
+                     "Qt %3\n")
+                 .arg(DRAVIK_VERSION, BuildDate(), qVersion()));
+}
+
+void TMainForm::CreateAboutSheet() {
+  QWidget* panel = CreatePanel(CreateSheet("AboutSheet", " О программе "), "AboutStartPanel");
+  AddLogo(panel, "AboutLogoImage");
+  CreateMemo(panel, "AboutMemo",
+             "Dravik показывает на двумерной модели, как вещество из взаимодействующих\n"
+             "молекул ведёт себя как жидкость и как газ: молекулы притягиваются и\n"
+             "отталкиваются по закону 6-12, стенки сосуда отражают их и могут подводить\n"
+             "энергию, пока капля не испарится.\n"
+             "\n"
+             "Благодарности\n"
+             "\n"
+             "Преподавателям и студентам, которые проверяли модель на занятиях и\n"
+             "подсказывали, какие величины стоит показывать во время расчёта.\n"
+             "Авторам классических работ по молекулярной динамике, на которых\n"
+             "основаны схемы интегрирования Верле, Рунге-Кутты и Эйлера.\n"
+             "Разработчикам Qt и свободных шрифтов Liberation, на которых построено окно.\n");
+}
+
+}  // namespace DravikApp

@@ -1,0 +1,92 @@
+// A shown main window with its surroundings replaced: errors are recorded
+// instead of shown in a modal box, and the end of the program is an
+// exception the test catches instead of the end of the test process.
+#pragma once
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "DravikMain.h"
+
+namespace DravikAppTest {
+
+using DravikApp::TBitBtn;
+using DravikApp::TDropDownBox;
+using DravikApp::TMainForm;
+using DravikApp::TRadioGroup;
+
+/// Thrown by the test's EndProgram; deliberately not a std::exception, so no
+/// button action catches it on its way out of the run.
+struct TProgramEnded {};
+
+class TFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TMainForm>();
+    form->ShowError = [this](const QString& message) { errors << message; };
+    form->EndProgramHook = [] { throw TProgramEnded{}; };
+    // The shipped texts carry a decimal comma.
+    form->SetDecimalSeparator(',');
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  }
+
+  void TearDown() override { form.reset(); }
+
+  template <class T = QWidget>
+  T* Find(const char* name) const {
+    T* widget = form->findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr) ADD_FAILURE() << "no control " << name;
+    return widget;
+  }
+
+  QString Text(const char* name) const {
+    if (auto* label = form->findChild<QLabel*>(name)) return label->text();
+    if (auto* edit = form->findChild<QLineEdit*>(name)) return edit->text();
+    if (auto* button = form->findChild<QAbstractButton*>(name)) return button->text();
+    ADD_FAILURE() << "no text control " << name;
+    return {};
+  }
+
+  void SetText(const char* name, const QString& text) { Find<QLineEdit>(name)->setText(text); }
+
+  void Click(const char* name) {
+    QWidget* widget = Find(name);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+  }
+
+  /// Shown on the screen: the control and every parent visible.
+  bool Shown(const char* name) const { return Find(name)->isVisible(); }
+
+  std::unique_ptr<TMainForm> form;
+  QStringList errors;
+};
+
+/// Calls `step` at every pass over the window's events until it returns
+/// false; a run lets the events through once per cycle, so a step sees every
+/// cycle's indicators.
+class TEventScript : public QObject {
+ public:
+  explicit TEventScript(std::function<bool()> step) : step_(std::move(step)) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+      if (!step_()) timer_.stop();
+    });
+    timer_.start();
+  }
+
+ private:
+  std::function<bool()> step_;
+  QTimer timer_;
+};
+
+}  // namespace DravikAppTest
