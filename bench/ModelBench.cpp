@@ -5,8 +5,8 @@
 //   bench scheme=Verlet n=1000 threads=1 cycles_per_s=61.2
 //
 // Options: --scheme Verlet|RungeKutta|Euler|all  --n N[,N...]  --cycles C
-//          --seconds S (least time per figure)  --reference (also time the
-//          plain reference implementation)
+//          --seconds S (least time per figure)  --threads 1|2|both
+//          --reference (also time the plain reference implementation)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
   int minCycles = 3;
   double minSeconds = 1.0;
   bool reference = false;
+  std::vector<int> threadCounts = {1, 2};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -114,12 +115,15 @@ int main(int argc, char** argv) {
       minCycles = std::atoi(argv[++i]);
     } else if (arg == "--seconds" && hasValue) {
       minSeconds = std::atof(argv[++i]);
+    } else if (arg == "--threads" && hasValue) {
+      const std::string value = argv[++i];
+      threadCounts = value == "both" ? std::vector<int>{1, 2} : std::vector<int>{std::atoi(value.c_str())};
     } else if (arg == "--reference") {
       reference = true;
     } else {
       std::fprintf(stderr,
                    "usage: dravik_bench [--scheme Verlet|RungeKutta|Euler|all] [--n N[,N...]]\n"
-                   "                    [--cycles C] [--seconds S] [--reference]\n");
+                   "                    [--cycles C] [--seconds S] [--threads 1|2|both] [--reference]\n");
       return 2;
     }
   }
@@ -129,17 +133,23 @@ int main(int argc, char** argv) {
   for (const TScheme& s : kSchemes) {
     if (scheme != "all" && scheme != s.name) continue;
     for (std::int32_t n : sizes) {
-      SetWindowDefaults(n);
-      const double fast = TimeCycles(s.step, &CountEnergies, minCycles, minSeconds);
-      std::printf("bench scheme=%s n=%d threads=1 cycles_per_s=%.1f\n", s.name, ConstN, fast);
-      std::fflush(stdout);
+      double fast = 0;
+      for (int threads : threadCounts) {
+        SetPairThreads(threads);
+        SetWindowDefaults(n);
+        fast = TimeCycles(s.step, &CountEnergies, minCycles, minSeconds);
+        std::printf("bench scheme=%s n=%d threads=%d cycles_per_s=%.1f\n", s.name, ConstN,
+                    PairThreads(), fast);
+        std::fflush(stdout);
+      }
 #ifdef DRAVIK_HAVE_REFERENCE
       if (reference) {
+        SetPairThreads(1);
         SetWindowDefaults(n);
         const double plain =
             TimeCycles(s.referenceStep, &DravikReference::CountEnergies, 2, minSeconds);
         std::printf("bench scheme=%s n=%d threads=1 impl=reference cycles_per_s=%.1f ratio=%.2f\n",
-                    s.name, ConstN, plain, fast / plain);
+                    s.name, ConstN, plain, fast / plain);  // ratio: last fast figure / reference
         std::fflush(stdout);
       }
 #endif
@@ -148,10 +158,14 @@ int main(int argc, char** argv) {
   // Scaling with the molecule count, for the Verlet scheme.
   if (defaultRun && (scheme == "all" || scheme == "Verlet")) {
     for (std::int32_t n : {250, 500, 2000, 4000}) {
-      SetWindowDefaults(n);
-      const double fast = TimeCycles(&StepVerlet, &CountEnergies, minCycles, minSeconds);
-      std::printf("bench scheme=Verlet n=%d threads=1 cycles_per_s=%.1f\n", ConstN, fast);
-      std::fflush(stdout);
+      for (int threads : threadCounts) {
+        SetPairThreads(threads);
+        SetWindowDefaults(n);
+        const double fast = TimeCycles(&StepVerlet, &CountEnergies, minCycles, minSeconds);
+        std::printf("bench scheme=Verlet n=%d threads=%d cycles_per_s=%.1f\n", ConstN,
+                    PairThreads(), fast);
+        std::fflush(stdout);
+      }
     }
   }
   return 0;

@@ -135,6 +135,14 @@ std::int32_t RandomBetween(std::int32_t a, std::int32_t b);
 /// Seeds the generator behind RandomBetween (the run seeds it from a clock).
 void SeedRandom(std::uint64_t seed);
 
+// ---- Threads ----------------------------------------------------------------
+
+/// Threads of the pair passes: 2 by default on a machine with two cores or
+/// more, else 1. Results are bit-identical for either count.
+int PairThreads();
+/// Sets the pair-pass threads (1 or 2; other values are clamped).
+void SetPairThreads(int threads);
+
 // ---- Model routines (no arguments, no result) --------------------------------
 
 /// Builds the initial configuration: sizes Square and Atoms, rounds ConstN to

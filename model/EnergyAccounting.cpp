@@ -2,6 +2,7 @@
 // sums, and the liquid/gas class of every molecule, once per cycle.
 #include "DravikCore.h"
 #include "PairLaw.h"
+#include "PairWorkers.h"
 
 namespace DravikCore {
 
@@ -12,68 +13,99 @@ inline std::int64_t RowOffset(std::int32_t k) {
   return static_cast<std::int64_t>(k - 1) * (k - 2) / 2;
 }
 
-}  // namespace
-
-void AccountEnergies() {
-  const std::int32_t n = ConstN;
-  const long double m = ConstM;
-  const TPairLaw law = TPairLaw::Current();
-  TPairScratch& s = PairScratchFor(n);
-  long double* const x = s.X;
-  long double* const y = s.Y;
+// Rows [from, to): each molecule's potential with its partners above it,
+// each pair evaluated once and kept for the partner's lower row.
+void UpperRows(TPairScratch& s, std::int32_t n, const TPairLaw& law, std::int32_t from,
+               std::int32_t to) {
+  const long double* const x = s.X;
+  const long double* const y = s.Y;
   long double* const pairU = s.PairU;
-  for (std::int32_t k = 1; k <= n; ++k) {
-    x[k] = Atoms[k].X;
-    y[k] = Atoms[k].Y;
-  }
-
-  long double fullEk = 0, fullEp = 0, phase1Ek = 0, phase2Ek = 0;
-  long double speedSum = 0, speedSquareSum = 0;
-  std::int32_t phase1Count = 0, phase2Count = 0;
-
-  for (std::int32_t k = 1; k <= n; ++k) {
-    TAtomRec& a = Atoms[k];
-    const long double v2 = a.VX * a.VX + a.VY * a.VY;
-    speedSum += std::sqrt(v2);
-    speedSquareSum += v2;
-    const long double ek = v2 * m / 2;
-
-    // Partners above k: each pair enters the total once, at its lower end.
+  for (std::int32_t k = from; k < to; ++k) {
     long double ep = 0;
     const long double xk = x[k];
     const long double yk = y[k];
     for (std::int32_t j = k + 1; j <= n; ++j) {
       const long double u = law.Potential(PairDistance(xk - x[j], yk - y[j]));
       ep += u;
-      // Kept for molecule j, which adds its lower partners after its upper ones.
       if (pairU) pairU[RowOffset(j) + (k - 1)] = u;
     }
-    fullEk += ek;
-    fullEp += ep;
+    s.EpUpper[k] = ep;
+  }
+}
 
-    // Partners below k complete the molecule's own potential energy.
+// Molecules [from, to): kinetic energy, the potential with all partners
+// (those above first, then those below), and the binding test.
+void CompleteMolecules(TPairScratch& s, const TPairLaw& law, std::int32_t from, std::int32_t to) {
+  const long double m = ConstM;
+  const long double* const x = s.X;
+  const long double* const y = s.Y;
+  const long double* const pairU = s.PairU;
+  for (std::int32_t k = from; k < to; ++k) {
+    TAtomRec& a = Atoms[k];
+    const long double v2 = a.VX * a.VX + a.VY * a.VY;
+    const long double ek = v2 * m / 2;
+    s.V2[k] = v2;
+    s.Speed[k] = std::sqrt(v2);
+    s.Ek[k] = ek;
+    long double ep = s.EpUpper[k];
     if (pairU) {
       const long double* row = pairU + RowOffset(k);
       for (std::int32_t j = 1; j < k; ++j) ep += row[j - 1];
     } else {
-      for (std::int32_t j = 1; j < k; ++j)
-        ep += law.Potential(PairDistance(xk - x[j], yk - y[j]));
+      for (std::int32_t j = 1; j < k; ++j) ep += law.Potential(PairDistance(x[k] - x[j], y[k] - y[j]));
     }
-
     if (ek < -ep) {
       a.FreeSteps = 0;
     } else if (a.FreeSteps < std::numeric_limits<std::int32_t>::max()) {
       ++a.FreeSteps;
     }
-    if (IsGas(a)) {
-      ++phase2Count;
-      phase2Ek += ek;
-    } else {
-      ++phase1Count;
-      phase1Ek += ek;
-    }
+  }
+}
+
+}  // namespace
+
+void AccountEnergies() {
+  const std::int32_t n = ConstN;
+  const TPairLaw law = TPairLaw::Current();
+  TPairScratch& s = PairScratchFor(n);
+  for (std::int32_t k = 1; k <= n; ++k) {
+    s.X[k] = Atoms[k].X;
+    s.Y[k] = Atoms[k].Y;
   }
 
+  // The pair sums of each molecule do not depend on the others', so the
+  // molecules are shared by the threads; the totals below are then taken
+  // over the molecules in increasing number, as one thread would take them.
+  if (PairThreads() >= 2 && n >= 64) {
+    auto upper = [&](int part) {
+      UpperRows(s, n, law, part == 0 ? 1 : s.UpperSplit, part == 0 ? s.UpperSplit : n + 1);
+    };
+    RunOnBothThreads(upper);
+    auto complete = [&](int part) {
+      CompleteMolecules(s, law, part == 0 ? 1 : s.LowerSplit, part == 0 ? s.LowerSplit : n + 1);
+    };
+    RunOnBothThreads(complete);
+  } else {
+    UpperRows(s, n, law, 1, n + 1);
+    CompleteMolecules(s, law, 1, n + 1);
+  }
+
+  long double fullEk = 0, fullEp = 0, phase1Ek = 0, phase2Ek = 0;
+  long double speedSum = 0, speedSquareSum = 0;
+  std::int32_t phase1Count = 0, phase2Count = 0;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    speedSum += s.Speed[k];
+    speedSquareSum += s.V2[k];
+    fullEk += s.Ek[k];
+    fullEp += s.EpUpper[k];  // each pair once, at its lower-numbered molecule
+    if (IsGas(Atoms[k])) {
+      ++phase2Count;
+      phase2Ek += s.Ek[k];
+    } else {
+      ++phase1Count;
+      phase1Ek += s.Ek[k];
+    }
+  }
   CurrentFullEk = fullEk;
   CurrentFullEp = fullEp;
   CurrentPhase1Ek = phase1Ek;

@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
+
+#include "PairWorkers.h"
 
 namespace DravikCore {
 
@@ -41,12 +44,37 @@ long double PairForce(long double r) {
 
 namespace {
 
-// Pair potentials are kept for the second half of the energy pass only when
-// the triangle stays within this size; beyond it they are evaluated again.
+// Pair tables are kept only within this size; beyond it the energy pass
+// evaluates the lower partners again and the force pass runs on one thread.
 constexpr long double kPairTableBudget = 512.0L * 1024 * 1024;
+// Below this many molecules a block is not worth splitting over two threads.
+constexpr std::int32_t kMinSplitBlock = 96;
+
+// How the force pass is shared by two threads without changing any sum.
+//
+// Molecules lo..hi are split into a left block [lo, split) and a right block
+// [split, hi]. While one thread runs the ordinary pass inside the left block,
+// the other evaluates every cross pair (a left, b right) with a in the outer
+// loop, so each right molecule receives its left partners in increasing
+// order; it keeps the cross values, which each left molecule adds after its
+// own block, again in increasing order. The right block is then split the
+// same way, until it is small enough to finish on one thread. With the left
+// block two thirds of the range the two threads get equal pair counts.
+struct TCrossLevel {
+  std::int32_t lo, split, hi;
+  std::int64_t offset;  // of row lo in the cross tables
+};
+
+struct TForcePlan {
+  std::vector<TCrossLevel> levels;
+  std::int32_t lastLo = 1;    // the final block [lastLo, n]
+  std::int32_t addSplit = 1;  // cross rows [1, addSplit) to thread 0, the rest to 1
+};
 
 struct TScratchStore {
-  std::vector<long double> x, y, fx, fy, pairU;
+  std::vector<long double> x, y, fx, fy, pairU, epUpper, ek, v2, speed;
+  std::vector<long double> crossX, crossY;
+  TForcePlan plan;
   TPairScratch view;
 };
 
@@ -59,67 +87,71 @@ long double PhysicalMemory() {
   return static_cast<long double>(pages) * static_cast<long double>(pageSize);
 }
 
-}  // namespace
-
-void EnsureAffordable(long double bytes) {
-  // Linux grants huge allocations lazily and kills the process when they are
-  // touched, so a size the machine cannot hold is refused up front.
-  if (bytes > PhysicalMemory() / 2) throw EOutOfMemory();
-}
-
-TPairScratch& SizePairScratch(std::int64_t n) {
-  const long double count = static_cast<long double>(n) + 1;
-  const long double pairs = static_cast<long double>(n) * (static_cast<long double>(n) - 1) / 2;
-  const bool keepPairs = pairs * sizeof(long double) <= kPairTableBudget;
-  EnsureAffordable(4 * count * sizeof(long double) +
-                   (keepPairs ? pairs * sizeof(long double) : 0));
-  try {
-    const auto size = static_cast<std::size_t>(n + 1);
-    gScratch.x.assign(size, 0);
-    gScratch.y.assign(size, 0);
-    gScratch.fx.assign(size, 0);
-    gScratch.fy.assign(size, 0);
-    if (keepPairs) {
-      gScratch.pairU.assign(static_cast<std::size_t>(pairs), 0);
-    } else {
-      gScratch.pairU.clear();
-      gScratch.pairU.shrink_to_fit();
-    }
-  } catch (const std::bad_alloc&) {
-    ReleasePairScratch();
-    throw EOutOfMemory();
+TForcePlan PlanForcePass(std::int32_t n, std::int64_t& crossPairs) {
+  TForcePlan plan;
+  crossPairs = 0;
+  std::int32_t lo = 1;
+  while (n - lo + 1 >= kMinSplitBlock) {
+    const std::int64_t size = n - lo + 1;
+    const auto left = static_cast<std::int32_t>((2 * size + 1) / 3);
+    plan.levels.push_back({lo, lo + left, n, crossPairs});
+    crossPairs += static_cast<std::int64_t>(left) * (size - left);
+    lo += left;
   }
-  gScratch.view = {gScratch.x.data(), gScratch.y.data(), gScratch.fx.data(),
-                   gScratch.fy.data(), keepPairs ? gScratch.pairU.data() : nullptr};
-  return gScratch.view;
+  plan.lastLo = lo;
+  // Split the cross rows so both threads add about the same number of values.
+  std::int64_t done = 0;
+  plan.addSplit = lo;
+  for (const TCrossLevel& level : plan.levels) {
+    const std::int64_t width = level.hi - level.split + 1;
+    for (std::int32_t a = level.lo; a < level.split; ++a) {
+      if (2 * done >= crossPairs) {
+        plan.addSplit = a;
+        return plan;
+      }
+      done += width;
+    }
+  }
+  return plan;
 }
 
-TPairScratch& PairScratchFor(std::int32_t n) {
-  if (gScratch.x.size() == static_cast<std::size_t>(n) + 1) return gScratch.view;
-  return SizePairScratch(n);
+// Row where the pairs (k, j > k) of the rows before it reach half of all.
+std::int32_t HalfOfUpperRows(std::int32_t n) {
+  const long double half = static_cast<long double>(n) * (n - 1) / 4;
+  long double sum = 0;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    if (sum >= half) return k;
+    sum += n - k;
+  }
+  return n + 1;
 }
 
-void ReleasePairScratch() {
-  gScratch = TScratchStore{};
+// Row where the pairs (k, j < k) of the rows before it reach half of all.
+std::int32_t HalfOfLowerRows(std::int32_t n) {
+  const long double half = static_cast<long double>(n) * (n - 1) / 4;
+  long double sum = 0;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    if (sum >= half) return k;
+    sum += k - 1;
+  }
+  return n + 1;
 }
 
-void ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR) {
+// The ordinary pass inside the block [lo, hi]: each pair once, adding onto
+// forces that already hold the contributions of all partners below lo.
+long double BlockPass(TPairScratch& s, std::int32_t lo, std::int32_t hi, const TPairLaw& law,
+                      long double least) {
   long double* const x = s.X;
   long double* const y = s.Y;
   long double* const fx = s.FX;
   long double* const fy = s.FY;
-  for (std::int32_t k = 1; k <= n; ++k) {
-    fx[k] = 0;
-    fy[k] = 0;
-  }
-  long double least = minR ? *minR : 0;
-  for (std::int32_t k = 1; k < n; ++k) {
+  for (std::int32_t k = lo; k < hi; ++k) {
     const long double xk = x[k];
     const long double yk = y[k];
     // Contributions from partners below k are already in fx[k], in order.
     long double fxk = fx[k];
     long double fyk = fy[k];
-    for (std::int32_t j = k + 1; j <= n; ++j) {
+    for (std::int32_t j = k + 1; j <= hi; ++j) {
       const long double dx = xk - x[j];
       const long double dy = yk - y[j];
       const long double r = PairDistance(dx, dy);
@@ -135,7 +167,144 @@ void ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double
     fx[k] = fxk;
     fy[k] = fyk;
   }
-  if (minR) *minR = least;
+  return least;
+}
+
+// The cross pairs of one level: right molecules receive their left partners
+// in order; the values are kept for the left molecules.
+long double CrossPass(TPairScratch& s, const TCrossLevel& level, const TPairLaw& law,
+                      long double least) {
+  long double* const x = s.X;
+  long double* const y = s.Y;
+  long double* const fx = s.FX;
+  long double* const fy = s.FY;
+  const std::int64_t width = level.hi - level.split + 1;
+  for (std::int32_t a = level.lo; a < level.split; ++a) {
+    const long double xa = x[a];
+    const long double ya = y[a];
+    long double* const rowX = gScratch.crossX.data() + level.offset + (a - level.lo) * width;
+    long double* const rowY = gScratch.crossY.data() + level.offset + (a - level.lo) * width;
+    for (std::int32_t b = level.split; b <= level.hi; ++b) {
+      const long double dx = xa - x[b];
+      const long double dy = ya - y[b];
+      const long double r = PairDistance(dx, dy);
+      if (r < least) least = r;
+      const long double f = law.Force(r);
+      const long double cx = f * dx / r;
+      const long double cy = f * dy / r;
+      rowX[b - level.split] = cx;
+      rowY[b - level.split] = cy;
+      fx[b] -= cx;
+      fy[b] -= cy;
+    }
+  }
+  return least;
+}
+
+// Adds the kept cross values to the left molecules in [from, to).
+void AddCrossRows(TPairScratch& s, std::int32_t from, std::int32_t to) {
+  for (const TCrossLevel& level : gScratch.plan.levels) {
+    const std::int32_t first = std::max(from, level.lo);
+    const std::int32_t last = std::min(to, level.split);
+    const std::int64_t width = level.hi - level.split + 1;
+    for (std::int32_t a = first; a < last; ++a) {
+      const long double* rowX = gScratch.crossX.data() + level.offset + (a - level.lo) * width;
+      const long double* rowY = gScratch.crossY.data() + level.offset + (a - level.lo) * width;
+      long double fxa = s.FX[a];
+      long double fya = s.FY[a];
+      for (std::int64_t b = 0; b < width; ++b) {
+        fxa += rowX[b];
+        fya += rowY[b];
+      }
+      s.FX[a] = fxa;
+      s.FY[a] = fya;
+    }
+  }
+}
+
+}  // namespace
+
+void EnsureAffordable(long double bytes) {
+  // Linux grants huge allocations lazily and kills the process when they are
+  // touched, so a size the machine cannot hold is refused up front.
+  if (bytes > PhysicalMemory() / 2) throw EOutOfMemory();
+}
+
+TPairScratch& SizePairScratch(std::int64_t n) {
+  const long double count = static_cast<long double>(n) + 1;
+  const long double pairs = static_cast<long double>(n) * (static_cast<long double>(n) - 1) / 2;
+  const bool keepPairs = pairs * sizeof(long double) <= kPairTableBudget;
+  std::int64_t crossPairs = 0;
+  TForcePlan plan = keepPairs ? PlanForcePass(static_cast<std::int32_t>(n), crossPairs) : TForcePlan{};
+  if (!keepPairs) plan.lastLo = 1;
+  EnsureAffordable(8 * count * sizeof(long double) +
+                   (keepPairs ? (pairs + 2.0L * crossPairs) * sizeof(long double) : 0));
+  try {
+    const auto size = static_cast<std::size_t>(n + 1);
+    for (auto* v : {&gScratch.x, &gScratch.y, &gScratch.fx, &gScratch.fy, &gScratch.epUpper,
+                    &gScratch.ek, &gScratch.v2, &gScratch.speed})
+      v->assign(size, 0);
+    gScratch.pairU.assign(keepPairs ? static_cast<std::size_t>(pairs) : 0, 0);
+    gScratch.crossX.assign(static_cast<std::size_t>(crossPairs), 0);
+    gScratch.crossY.assign(static_cast<std::size_t>(crossPairs), 0);
+  } catch (const std::bad_alloc&) {
+    ReleasePairScratch();
+    throw EOutOfMemory();
+  }
+  gScratch.plan = std::move(plan);
+  TPairScratch& v = gScratch.view;
+  v.X = gScratch.x.data();
+  v.Y = gScratch.y.data();
+  v.FX = gScratch.fx.data();
+  v.FY = gScratch.fy.data();
+  v.PairU = keepPairs ? gScratch.pairU.data() : nullptr;
+  v.EpUpper = gScratch.epUpper.data();
+  v.Ek = gScratch.ek.data();
+  v.V2 = gScratch.v2.data();
+  v.Speed = gScratch.speed.data();
+  v.UpperSplit = HalfOfUpperRows(static_cast<std::int32_t>(n));
+  v.LowerSplit = HalfOfLowerRows(static_cast<std::int32_t>(n));
+  return v;
+}
+
+TPairScratch& PairScratchFor(std::int32_t n) {
+  if (gScratch.x.size() == static_cast<std::size_t>(n) + 1) return gScratch.view;
+  return SizePairScratch(n);
+}
+
+void ReleasePairScratch() { gScratch = TScratchStore{}; }
+
+void ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR) {
+  for (std::int32_t k = 1; k <= n; ++k) {
+    s.FX[k] = 0;
+    s.FY[k] = 0;
+  }
+  const long double start = minR ? *minR : 0;
+  const TForcePlan& plan = gScratch.plan;
+  if (PairThreads() < 2 || plan.levels.empty()) {
+    const long double least = BlockPass(s, 1, n, law, start);
+    if (minR) *minR = least;
+    return;
+  }
+  // The least distance is a minimum: the same whichever thread sees a pair.
+  long double least[2] = {start, start};
+  for (const TCrossLevel& level : plan.levels) {
+    auto task = [&](int part) {
+      least[part] = part == 0 ? BlockPass(s, level.lo, level.split - 1, law, least[0])
+                              : CrossPass(s, level, law, least[1]);
+    };
+    RunOnBothThreads(task);
+  }
+  least[0] = BlockPass(s, plan.lastLo, n, law, least[0]);
+  auto add = [&](int part) {
+    if (part == 0) {
+      AddCrossRows(s, 1, plan.addSplit);
+    } else {
+      AddCrossRows(s, plan.addSplit, plan.lastLo);
+    }
+  };
+  RunOnBothThreads(add);
+  if (minR) *minR = std::min(least[0], least[1]);
 }
 
 }  // namespace DravikCore

@@ -62,8 +62,10 @@ inline long double PairDistance(long double dx, long double dy) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-/// Positions and forces of the molecules in separate arrays (index 1..n), so
-/// the pair passes run over contiguous memory.
+/// Per-molecule arrays (index 1..n) of the pair passes, sized once per run
+/// by InitAtoms: positions and forces in separate arrays so the passes run
+/// over contiguous memory, and the intermediate values that let two threads
+/// share a pass without changing any sum.
 struct TPairScratch {
   long double* X = nullptr;
   long double* Y = nullptr;
@@ -72,6 +74,14 @@ struct TPairScratch {
   /// Lower triangle of pair potentials, row k holding partners 1..k-1, or
   /// null when it would not fit the memory budget.
   long double* PairU = nullptr;
+  long double* EpUpper = nullptr;  ///< potential with the partners above k
+  long double* Ek = nullptr;       ///< kinetic energy
+  long double* V2 = nullptr;       ///< squared speed
+  long double* Speed = nullptr;
+  /// Where two threads split the energy pass with equal pair counts: the
+  /// rows above (partners above k) and the rows below (partners below k).
+  std::int32_t UpperSplit = 1;
+  std::int32_t LowerSplit = 1;
 };
 
 /// Sizes the scratch arrays for n molecules; called by InitAtoms only.

@@ -103,6 +103,8 @@ void Cycle(TStep step, TStep count) {
 class ReferenceIdentity : public DravikTest::ModelTest,
                           public ::testing::WithParamInterface<TScheme> {
  protected:
+  // Runs the fast model on one and on two threads and the reference, from
+  // the same start, and compares them after every cycle.
   void CompareRuns(int cycles) {
     SeedRandom(12345);
     InitAtoms();
@@ -110,28 +112,35 @@ class ReferenceIdentity : public DravikTest::ModelTest,
     CurrentCycles = 1;
     const TSnapshot start = TSnapshot::Take();
 
-    std::vector<TSnapshot> fast;
-    for (int c = 0; c < cycles; ++c) {
-      Cycle(GetParam().fast, &CountEnergies);
-      fast.push_back(TSnapshot::Take());
+    std::vector<TSnapshot> fast[2];
+    for (int threads : {1, 2}) {
+      SetPairThreads(threads);
+      start.Restore();
+      for (int c = 0; c < cycles; ++c) {
+        Cycle(GetParam().fast, &CountEnergies);
+        fast[threads - 1].push_back(TSnapshot::Take());
+      }
     }
+    SetPairThreads(2);
     start.Restore();
     for (int c = 0; c < cycles; ++c) {
       Cycle(GetParam().reference, &DravikReference::CountEnergies);
-      ASSERT_TRUE(Identical(fast[c], TSnapshot::Take())) << "cycle " << c + 1;
+      const TSnapshot reference = TSnapshot::Take();
+      ASSERT_TRUE(Identical(fast[0][c], reference)) << "one thread, cycle " << c + 1;
+      ASSERT_TRUE(Identical(fast[1][c], reference)) << "two threads, cycle " << c + 1;
     }
   }
 };
 
 TEST_P(ReferenceIdentity, SmallHotBlockWithWallsAndSupply) {
   DravikTest::SetWindowDefaults();
-  ConstN = 24;
+  ConstN = 200;  // large enough to share the pair passes between two threads
   StartFormKind = 0;
-  StartFullEk = 5;         // hot enough to reach the walls and evaporate
+  StartFullEk = 20;        // hot enough to reach the walls and evaporate
   StartDeltaEk = 0.01L;    // and heated at every hit
   StartMaxEl = 1;
   StartDeltaTime = 2e-12L;
-  CompareRuns(650);        // past the first 600-cycle window
+  CompareRuns(620);        // past the first 600-cycle window
   EXPECT_GT(CurrentCollisions, 0);
   EXPECT_NE(EpWindowTotal, 0);
 }
