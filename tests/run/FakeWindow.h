@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cfenv>
 #include <deque>
 #include <functional>
 #include <map>
@@ -91,6 +92,9 @@ class TFakeWindow : public DravikRun::IWindowOps {
   void At(std::int32_t cycle, std::function<void()> action) {
     script_.push_back({cycle, std::move(action)});
   }
+  /// Floating-point flags that every window call leaves raised behind it, as
+  /// a toolkit may; the run must not report them as its own errors.
+  int staleFlags = 0;
   /// Event passes allowed before the run counts as runaway.
   int maxEventPasses = 5000;
 
@@ -177,6 +181,7 @@ class TFakeWindow : public DravikRun::IWindowOps {
   void Log(const std::string& entry) {
     log.push_back(entry);
     if (onCall) onCall(entry);
+    if (staleFlags != 0) std::feraiseexcept(staleFlags);
   }
 
   static std::string KindName(TBitBtnKind kind) {

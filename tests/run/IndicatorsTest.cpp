@@ -60,6 +60,8 @@ class ShowIndicatorsTest : public ::testing::Test {
     CurrentSpeedSquareSum = 20;
     CurrentSysTime = 2.5L;
     for (TControl label : kRowOrder) window.labels[label] = "old";
+    // Flags left behind by window calls are not the rows' errors.
+    window.staleFlags = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
   }
 
   std::vector<std::string> Written() const { return window.Entries("label "); }

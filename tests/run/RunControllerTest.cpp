@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cfenv>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -293,21 +294,32 @@ TEST_F(RunControllerTest, EveryStartSeedsFromTheClockCounter) {
 // ---- The cycle ------------------------------------------------------------------
 
 TEST_F(RunControllerTest, CycleOrderAndTheFirstCycle) {
-  std::vector<long double> startX, startY;
+  std::vector<long double> startX, startY, startVX;
+  long double startEk = 0;
   bool unmovedInFirstCycle = false, movedInSecondCycle = false;
+  bool accountedBeforeCommit = false;
   window.onCall = [&](const std::string& entry) {
     if (entry == "now" && startX.empty()) {  // the start stamp, right after InitAtoms
       for (std::int32_t k = 1; k <= ConstN; ++k) {
         startX.push_back(Atoms[k].X);
         startY.push_back(Atoms[k].Y);
+        startVX.push_back(Atoms[k].VX);
       }
+      startEk = CurrentFullEk;
     }
     if (entry != "events") return;
-    bool same = true;
-    for (std::int32_t k = 1; k <= ConstN; ++k)
+    bool same = true, sameVelocity = true;
+    for (std::int32_t k = 1; k <= ConstN; ++k) {
       same = same && Atoms[k].X == startX[k - 1] && Atoms[k].Y == startY[k - 1];
+      sameVelocity = sameVelocity && Atoms[k].VX == startVX[k - 1];
+    }
     if (CurrentCycles == 1) unmovedInFirstCycle = same;
-    if (CurrentCycles == 2) movedInSecondCycle = !same;
+    if (CurrentCycles == 2) {
+      movedInSecondCycle = !same;
+      // The second cycle's accounting saw the state its step started from,
+      // which is still the start configuration.
+      accountedBeforeCommit = !sameVelocity && CurrentFullEk == startEk;
+    }
   };
   window.At(1, [&] {
     // After the first cycle: one step computed, and the model time is that step.
@@ -322,19 +334,20 @@ TEST_F(RunControllerTest, CycleOrderAndTheFirstCycle) {
 
   EXPECT_TRUE(unmovedInFirstCycle) << "the first step has length 0";
   EXPECT_TRUE(movedInSecondCycle);
+  EXPECT_TRUE(accountedBeforeCommit);
 
   // The window calls of the controller's own steps, cycle after cycle:
-  // scheme, limiter (the step), clock, labels, event pass, quit test.
+  // scheme, limiter (the step), clock, frame, labels, event pass, quit test.
   std::vector<std::string> steps;
   for (std::size_t k = Find("repaint") + 3; k < window.log.size(); ++k) {
     const std::string& e = window.log[k];
     if (e == "read ViewStartMethodKindGroup" || e == "read ViewStartDeltaTimeCheckBox" || e == "now" ||
-        e == "events" || e == "terminated?" || e == "label ViewCurrentTimeLabel" ||
+        e == "frame" || e == "events" || e == "terminated?" || e == "label ViewCurrentTimeLabel" ||
         e.rfind("visible", 0) == 0)
       steps.push_back(e);
   }
   const std::vector<std::string> cycle = {
-      "read ViewStartMethodKindGroup", "read ViewStartDeltaTimeCheckBox", "now",
+      "read ViewStartMethodKindGroup", "read ViewStartDeltaTimeCheckBox", "now", "frame",
       "label ViewCurrentTimeLabel", "events", "terminated?"};
   std::vector<std::string> expected;
   for (int k = 0; k < 3; ++k) expected.insert(expected.end(), cycle.begin(), cycle.end());
@@ -363,6 +376,43 @@ TEST_F(RunControllerTest, TimeBookkeepingUnderEveryScheme) {
       EXPECT_EQ(times[k], sum) << "cycle " << k + 1;
     }
     EXPECT_NE(steps.front(), steps.back());
+  }
+}
+
+TEST_F(RunControllerTest, TheSelectedSchemeMakesTheStep) {
+  using TStep = void (*)();
+  const TStep schemes[] = {StepVerlet, StepRungeKutta, StepEuler};
+  for (int method : {0, 1, 2}) {
+    SCOPED_TRACE(method);
+    window.items[TControl::ViewStartMethodKindGroup] = method;
+    // The state right before and right after the integration of cycle 2: the
+    // scheme runs between the read of the method group and the step
+    // computation that reads the limiter.
+    TAtom before, after;
+    long double step = 0;
+    window.onCall = [&](const std::string& entry) {
+      if (CurrentCycles != 2) return;
+      if (entry == "read ViewStartMethodKindGroup") {
+        before = Atoms;
+        step = CurrentDeltaTime;
+      }
+      if (entry == "read ViewStartDeltaTimeCheckBox") after = Atoms;
+    };
+    window.At(2, [&] { Press(); });
+    Press();
+    window.onCall = nullptr;
+    ASSERT_GT(step, 0);
+
+    for (int replay : {0, 1, 2}) {
+      Atoms = before;
+      CurrentDeltaTime = step;
+      schemes[replay]();
+      bool same = true;
+      for (std::int32_t k = 1; k <= ConstN; ++k)
+        same = same && Atoms[k].NextX == after[k].NextX && Atoms[k].NextVX == after[k].NextVX &&
+               Atoms[k].NextVY == after[k].NextVY;
+      EXPECT_EQ(same, replay == method) << "replayed with scheme " << replay;
+    }
   }
 }
 
@@ -428,6 +478,18 @@ TEST_F(RunControllerTest, SixHundredCycleMeans) {
   EXPECT_EQ(CurrentCycles, 601);
 }
 
+TEST_F(RunControllerTest, FlagsLeftByTheWindowAreNotReportedAsErrors) {
+  window.staleFlags = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
+  window.clock = {45000.25L, 45000.5L};
+  window.At(5, [&] { Press(); });
+  Press();
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(CurrentCycles, 6);
+  EXPECT_EQ(SquareCount, 30);
+  EXPECT_EQ(window.labels[TControl::ViewCurrentCyclesLabel], "5");
+  EXPECT_EQ(window.labels[TControl::ViewCurrentSysTimeLabel], "21600");
+}
+
 // ---- Pause, Stop, nested Start, closing ------------------------------------------
 
 TEST_F(RunControllerTest, PauseWaitsAfterTheCycleAndContinueResumes) {
@@ -463,6 +525,8 @@ TEST_F(RunControllerTest, PauseThenStopEndsTheRunAndTheNextStartIsUnpaused) {
   EXPECT_EQ(window.eventPasses, 3) << "cycle 1, cycle 2 (Pause), one wait (Stop)";
   ExpectIdle();
 
+  // Even a Pause flag set while idle does not carry into the new run.
+  PressPause();
   bool pausedAtIntake = true;
   window.onCall = [&](const std::string& entry) {
     if (entry == "read ViewConstLEdit") pausedAtIntake = controller.Paused();

@@ -1,3 +1,4 @@
+#include <cfenv>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,8 @@ class ComputeDeltaTimeTest : public ::testing::Test {
     StartStepKind = kind;
     CurrentMinR = minR;
     window.checks[DravikRun::TControl::ViewStartDeltaTimeCheckBox] = limiter;
+    // Flags left by earlier code are not this computation's errors.
+    std::feraiseexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
     ComputeDeltaTime(window);
     return CurrentDeltaTime;
   }
