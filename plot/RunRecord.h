@@ -14,6 +14,13 @@ namespace DravikPlot {
 inline constexpr int RecordColumns = 15;
 inline constexpr int ValueBytes = 10;
 
+/// Bytes of one whole row.
+inline constexpr int RowBytes = RecordColumns * ValueBytes;
+
+/// The text of a read that found the file shorter than the row count taken
+/// at the start of the build (another program shortened it meanwhile).
+inline constexpr const char* ShortReadMessage = "Read beyond end of file";
+
 /// A failed file step; what() is the platform's text for the I/O error.
 class EInOutError : public std::runtime_error {
  public:
@@ -21,28 +28,56 @@ class EInOutError : public std::runtime_error {
 };
 
 /// The ten bytes of an x87 extended value, decoded explicitly.
+///
+/// Sign bit 15 of bytes 8-9, biased exponent e in bits 0-14, significand m in
+/// bytes 0-7 with an explicit integer bit: e in 1..32766 gives
+/// m * 2^(e - 16383 - 63), e = 0 gives m * 2^(1 - 16383 - 63) (zero, denormal
+/// or pseudo-denormal), e = 32767 gives an infinity when m is 8000...0 and a
+/// quiet NaN of the stored sign otherwise (the payload is not kept;
+/// pseudo-infinities and signalling NaNs come out as quiet NaNs).
+/// Unnormals (e > 0, integer bit clear) take their value by the same formula.
 long double DecodeExtended(const std::array<std::uint8_t, ValueBytes>& bytes);
+
+/// The ten bytes of value, the inverse of DecodeExtended for every value
+/// except NaN payloads (a NaN is written as the default quiet NaN).
 std::array<std::uint8_t, ValueBytes> EncodeExtended(long double value);
 
 /// An open run-record file. Every step is checked and throws EInOutError.
+///
+/// The reader gives the values and failures of one positioning and one
+/// 10-byte read per value, but fetches whole runs of rows with one positioned
+/// read per block and picks the column out. Byte offsets are 64-bit, so files
+/// of 2 GiB and more read correctly. Counts and value indices are 32-bit
+/// signed: a file of more than 2^31 - 1 whole values counts as its first
+/// 2^31 - 1 values (143 165 576 rows), the rest is never read.
 class TRecordFile {
  public:
+  /// Rows fetched by one read of ReadRecordColumn unless changed: about 4 MiB.
+  static constexpr std::int32_t DefaultBlockRows = (4 << 20) / RowBytes;
+
   TRecordFile() = default;
   TRecordFile(const TRecordFile&) = delete;
   TRecordFile& operator=(const TRecordFile&) = delete;
   ~TRecordFile();  ///< closes quietly if still open
 
-  /// Opens an existing file for reading only.
+  /// Opens an existing file for reading only. A folder fails ("Is a
+  /// directory"), as the file step of a missing or unreadable file does.
   void Open(const std::string& fileName);
   /// Whole rows: (size / 10) / 15, taken now.
   std::int32_t RowCount();
   /// Column c (0..14; -1 fails at the positioning for row 0) of rows 0..n-1
-  /// into elements 1..n of column, which must hold n + 1 elements.
+  /// into elements 1..n of column, which must hold n + 1 elements (it is
+  /// enlarged when shorter). On a failure the elements of the rows before the
+  /// failing value are filled and the others are left untouched.
   void ReadRecordColumn(int c, std::int32_t n, std::vector<long double>& column);
   void Close();
 
+  /// Rows per read (at least 1); tests use small blocks to cross block edges.
+  void SetBlockRows(std::int32_t rows) { blockRows_ = rows < 1 ? 1 : rows; }
+
  private:
   int fd_ = -1;
+  std::int32_t blockRows_ = DefaultBlockRows;
 };
 
 }  // namespace DravikPlot
