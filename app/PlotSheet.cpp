@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "DravikMain.h"
@@ -121,9 +122,14 @@ void TMainForm::PlotOpenButtonClick() {
     QFileDialog& dialog = *plotOpenDialog_;
     dialog.setWindowTitle("Открыть");
     dialog.setDirectory(QDir::currentPath());
-    // The name box starts with the name accepted last (its folder then wins
-    // over the current one, as the name is a full path).
-    if (!plotFileName_.isEmpty()) dialog.selectFile(plotFileName_);
+    // The name box starts with the name accepted last, as the full path, so
+    // that accepting it again gives the same file whatever folder is shown.
+    // Qt's selectFile() would move to that file's folder instead.
+    if (auto* nameBox = dialog.findChild<QLineEdit*>("fileNameEdit")) {
+      nameBox->setText(plotFileName_);
+    } else if (!plotFileName_.isEmpty()) {
+      dialog.selectFile(plotFileName_);
+    }
     dialog.setResult(QDialog::Rejected);
     ExecOpenDialog(dialog);
     if (dialog.result() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
