@@ -32,6 +32,7 @@ void TRunController::ViewStartButtonClick() {
 
   // Start. The layout and the buttons switch before any parameter is read,
   // so a failed intake leaves the window in the running layout.
+  const std::uint64_t run = ++starts_;
   window_.SetPanelVisible(TControl::ViewMainPanel, true);
   window_.SetPanelVisible(TControl::ViewStartPanel, false);
   running_ = true;
@@ -42,7 +43,7 @@ void TRunController::ViewStartButtonClick() {
   window_.SetButtonCaption(TControl::ViewPauseButton, "Пауза");
   ReadParameters();
   SetUp();
-  MainLoop();
+  MainLoop(run);
 }
 
 void TRunController::ViewPauseButtonClick() {
@@ -107,8 +108,13 @@ void TRunController::SetUp() {
   StartStamp = window_.Now();
 }
 
-void TRunController::MainLoop() {
-  while (running_) RunCycle();
+void TRunController::MainLoop(std::uint64_t run) {
+  // Running is the loop's condition. A Start handled inside this loop's event
+  // pass begins a run of its own; once it returns, this loop ends at its
+  // test. That holds also when the nested Start failed and left Running set:
+  // the model then holds the new parameters, which this loop's molecules do
+  // not match, and the window is in Start failed, where no loop runs.
+  while (running_ && run == starts_) RunCycle();
 }
 
 void TRunController::RunCycle() {

@@ -2,6 +2,8 @@
 // Pause/Continue actions, the parameter intake, the set-up and the main loop.
 #pragma once
 
+#include <cstdint>
+
 #include "WindowOps.h"
 
 namespace DravikRun {
@@ -27,12 +29,14 @@ class TRunController {
 
  private:
   void SetUp();
-  void MainLoop();
+  void MainLoop(std::uint64_t run);
   void RunCycle();
 
   IWindowOps& window_;
   bool running_ = false;
   bool paused_ = false;
+  /// Starts so far; a loop runs only while its own Start is the latest.
+  std::uint64_t starts_ = 0;
 };
 
 }  // namespace DravikRun

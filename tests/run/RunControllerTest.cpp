@@ -556,6 +556,28 @@ TEST_F(RunControllerTest, NestedStartRunsInsideTheEventPass) {
   ExpectIdle();
 }
 
+TEST_F(RunControllerTest, FailedNestedStartEndsTheEarlierLoopToo) {
+  std::string reported;
+  window.At(2, [&] {
+    Press();  // Stop
+    window.edits[TControl::ViewConstNEdit] = "50";  // more molecules than the running loop has
+    window.edits[TControl::ViewConstQEdit] = "0";
+    try {
+      Press();  // Start, nested; fails after taking the new count over
+    } catch (const std::exception& e) {
+      reported = e.what();  // the window reports it and goes on with its events
+    }
+  });
+  Press();
+
+  EXPECT_EQ(reported, "Floating point division by zero");
+  EXPECT_EQ(window.eventPasses, 2) << "no cycle after the failed Start";
+  EXPECT_EQ(ConstN, 50);
+  ExpectRunningLayout();  // Start failed
+  Press();
+  ExpectIdle();
+}
+
 TEST_F(RunControllerTest, ClosingTheWindowEndsTheProgramFromTheLoop) {
   const struct {
     const char* name;
