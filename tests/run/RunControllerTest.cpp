@@ -12,7 +12,6 @@
 namespace {
 
 using namespace DravikCore;
-using DravikRun::EConvertError;
 using DravikRun::RealToText;
 using DravikRun::TBitBtnKind;
 using DravikRun::TControl;
@@ -134,7 +133,7 @@ TEST_F(RunControllerTest, IntakeStoresEachLineBeforeReadingTheNext) {
   EXPECT_TRUE(notStoredYet.empty()) << notStoredYet.front();
 }
 
-/// One line of the intake and the value its default text gives.
+/// One line of the intake: whether its global has left the old value.
 struct TIntakeLine {
   const char* name;
   std::function<bool()> isNew;
