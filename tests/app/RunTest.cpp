@@ -1,0 +1,174 @@
+// Demonstration runs driven through the buttons: cycles and indicators, Pause,
+// Continue and Stop at chosen cycles, a failed Start, and closing the window
+// during a run. A script scheduled before the click that starts the loop acts
+// inside the run's event passes.
+#include "AppTestSupport.h"
+#include "DravikCore.h"
+
+namespace DravikAppTest {
+namespace {
+
+class RunTest : public TFormTest {
+ protected:
+  void SetUp() override {
+    TFormTest::SetUp();
+    // A small block keeps every cycle short.
+    SetText("ViewConstNEdit", "20");
+    Find<TRadioGroup>("ViewStartFormKindGroup")->SetItemIndex(0);
+  }
+
+  int Cycles() const { return Text("ViewCurrentCyclesLabel").toInt(); }
+
+  bool Idle() const {
+    return Text("ViewStartButton") == "Старт" && Shown("ViewStartPanel") &&
+           !Shown("ViewMainPanel") && !form->RunController().Running() &&
+           !form->RunController().Paused();
+  }
+
+  /// Starts a run that is stopped in the event pass of cycle `stopAt`.
+  void RunUntil(int stopAt) {
+    TEventScript script([&] {
+      if (Cycles() < stopAt) return true;
+      Click("ViewStartButton");
+      return false;
+    });
+    Click("ViewStartButton");
+  }
+};
+
+TEST_F(RunTest, StartRunsCyclesShowsFramesAndIndicatorsUntilStop) {
+  RunUntil(1);
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(Cycles(), 1);
+  // The first step is 0 long: after it the time equals the step just computed.
+  EXPECT_EQ(Text("ViewCurrentTimeLabel"), Text("ViewCurrentDeltaTimeLabel"));
+  EXPECT_EQ(Text("ViewCurrentTimeLabel"), "1E-13");
+
+  RunUntil(5);
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(Cycles(), 5);
+  EXPECT_EQ(Text("ViewCurrentTimeLabel"), "5E-13");
+  EXPECT_EQ(Text("ViewCurrentPullLabel"), "0");
+  // The shape rounds the count; liquid and gas together are all molecules.
+  EXPECT_EQ(Text("ViewCurrentPhase1Label").toInt() + Text("ViewCurrentPhase2Label").toInt(),
+            DravikCore::ConstN);
+  EXPECT_GT(DravikCore::ConstN, 0);
+  EXPECT_TRUE(Text("ViewCurrentFaultLabel").endsWith('%'));
+  // Value labels show their whole text.
+  EXPECT_GE(Find("ViewCurrentFullEkLabel")->width(),
+            Find("ViewCurrentFullEkLabel")->sizeHint().width());
+
+  // The last frame stays: molecules in the liquid colour on the background.
+  const QImage frame = Find<DravikApp::TImage>("ViewMainScreen")->Image();
+  ASSERT_EQ(frame.size(), QSize(700, 700));
+  EXPECT_EQ(frame.pixel(0, 0), form->ButtonFaceColor());
+  int liquid = 0;
+  for (int y = 0; y < 700; ++y) {
+    for (int x = 0; x < 700; ++x) liquid += frame.pixel(x, y) == qRgb(0, 0, 255);
+  }
+  EXPECT_GT(liquid, 20);
+}
+
+TEST_F(RunTest, PauseHoldsTheLoopUntilContinueThenStopEndsIt) {
+  int pausedPasses = 0;
+  QStringList pauseCaptions;
+  TEventScript script([&] {
+    const auto& run = form->RunController();
+    if (!run.Paused() && Cycles() == 3 && pausedPasses == 0) {
+      Click("ViewPauseButton");
+      pauseCaptions << Text("ViewPauseButton");
+    } else if (run.Paused()) {
+      EXPECT_EQ(Cycles(), 3);  // no cycle while paused
+      if (++pausedPasses == 5) {
+        Click("ViewPauseButton");
+        pauseCaptions << Text("ViewPauseButton");
+      }
+    } else if (Cycles() >= 6) {
+      Click("ViewStartButton");
+      return false;
+    }
+    return true;
+  });
+  Click("ViewStartButton");
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  EXPECT_EQ(pauseCaptions, QStringList({"Продолжить", "Пауза"}));
+  EXPECT_EQ(pausedPasses, 5);
+  EXPECT_EQ(Cycles(), 6);
+  EXPECT_TRUE(Idle());
+}
+
+TEST_F(RunTest, StopWhilePausedAndTheNextStartBeginsUnpaused) {
+  TEventScript pauseThenStop([&] {
+    if (Cycles() < 2) return true;
+    if (!form->RunController().Paused()) {
+      Click("ViewPauseButton");
+      return true;
+    }
+    Click("ViewStartButton");
+    return false;
+  });
+  Click("ViewStartButton");
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(Cycles(), 2);
+
+  QString captionDuringRun;
+  TEventScript stop([&] {
+    captionDuringRun = Text("ViewPauseButton");
+    EXPECT_FALSE(form->RunController().Paused());
+    Click("ViewStartButton");
+    return false;
+  });
+  Click("ViewStartButton");
+  EXPECT_EQ(captionDuringRun, "Пауза");
+  EXPECT_EQ(Cycles(), 1);
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(RunTest, ABadMoleculeCountFailsTheStartUntilStop) {
+  SetText("ViewConstNEdit", "12a");
+  Click("ViewStartButton");
+  EXPECT_EQ(errors, QStringList{"'12a' is not a valid integer value"});
+  // Start failed: the running layout with "Стоп", and no loop.
+  EXPECT_EQ(Text("ViewStartButton"), "Стоп");
+  EXPECT_TRUE(Shown("ViewMainPanel"));
+  EXPECT_FALSE(Shown("ViewStartPanel"));
+  EXPECT_TRUE(form->RunController().Running());
+  EXPECT_EQ(Cycles(), 0);
+
+  Click("ViewStartButton");
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(errors.size(), 1);
+}
+
+/// Closing the window in the event pass of cycle 2, running or paused, ends
+/// the program right there: no further cycle, no message.
+class CloseTest : public RunTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseTest, ClosingTheWindowDuringARunEndsTheProgram) {
+  const bool paused = GetParam();
+  int closedAt = 0;
+  TEventScript closer([&] {
+    if (Cycles() < 2) return true;
+    if (paused && !form->RunController().Paused()) {
+      Click("ViewPauseButton");
+      return true;
+    }
+    closedAt = Cycles();
+    form->close();
+    return false;
+  });
+  // The handler itself, so that the end of the program (an exception here)
+  // passes no Qt event delivery on its way to the test.
+  EXPECT_THROW(form->ViewStartButtonClick(), TProgramEnded);
+  EXPECT_EQ(closedAt, 2);
+  EXPECT_EQ(Cycles(), 2);
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(RunningOrPaused, CloseTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Paused" : "Running"; });
+
+}  // namespace
+}  // namespace DravikAppTest
