@@ -99,8 +99,12 @@ long double TAxisMap::Offset(long double v) const {
 
 long double TAxisMap::Pixel(long double v) const {
   const long double t = Offset(v);
-  if (!(std::fabs(t) < 0x1p63L)) return t;
-  return std::nearbyint(t);  // the default rounding: nearest, ties to even
+  if (!(std::fabs(t) < 0x1p62L)) return t;
+  // Below 2^62 in magnitude, t + 1.5 * 2^63 lies in [2^63, 2^64), where the
+  // 80-bit spacing is 1: the sum is t rounded to a whole number in the
+  // default mode (nearest, ties to even), and the difference is exact.
+  constexpr long double Shift = 0x1.8p63L;
+  return (t + Shift) - Shift;
 }
 
 }  // namespace DravikPlot

@@ -52,8 +52,9 @@ class TAxisMap {
   bool Valid() const { return valid_; }
   /// The unrounded offset of v.
   long double Offset(long double v) const;
-  /// The offset rounded to the nearest integer, ties to even; offsets beyond
-  /// 2^63 (already whole) and infinities are returned as they are.
+  /// The offset rounded to the nearest integer, ties to even; offsets of
+  /// 2^62 and beyond (far outside any picture) and infinities are returned
+  /// as they are.
   long double Pixel(long double v) const;
 
  private:

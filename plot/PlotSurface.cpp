@@ -15,8 +15,11 @@ bool WithinExact(long double v) {
   return std::fabs(v) <= static_cast<long double>(TPlotSurface::ExactLimit);
 }
 
+// v rounded to the nearest whole number (ties to even), for |v| <= 2^62:
+// see TAxisMap::Pixel.
 std::int64_t ToInt(long double v) {
-  return static_cast<std::int64_t>(std::nearbyint(v));
+  constexpr long double Shift = 0x1.8p63L;
+  return static_cast<std::int64_t>((v + Shift) - Shift);
 }
 
 }  // namespace
@@ -37,16 +40,21 @@ void TPlotSurface::FillRect(int left, int top, int right, int bottom, std::uint3
 void TPlotSurface::MoveTo(long double x, long double y) {
   curX_ = x;
   curY_ = y;
+  curExact_ = WithinExact(x) && WithinExact(y);  // false for a NaN too
+  if (curExact_) {
+    curIX_ = ToInt(x);
+    curIY_ = ToInt(y);
+  }
 }
 
 void TPlotSurface::LineTo(long double x, long double y) {
   const long double x0 = curX_, y0 = curY_;
-  curX_ = x;
-  curY_ = y;
-  if (std::isnan(x0) || std::isnan(y0) || std::isnan(x) || std::isnan(y)) return;
-  if (WithinExact(x0) && WithinExact(y0) && WithinExact(x) && WithinExact(y))
-    DrawLine(ToInt(x0), ToInt(y0), ToInt(x), ToInt(y));
-  else
+  const std::int64_t ix0 = curIX_, iy0 = curIY_;
+  const bool exact0 = curExact_;
+  MoveTo(x, y);
+  if (exact0 && curExact_)
+    DrawLine(ix0, iy0, curIX_, curIY_);
+  else if (!(std::isnan(x0) || std::isnan(y0) || std::isnan(x) || std::isnan(y)))
     DrawFarLine(x0, y0, x, y);
 }
 

@@ -58,6 +58,9 @@ class TPlotSurface {
   std::vector<std::uint32_t> pixels_;
   std::uint32_t pen_ = 0xFF000000u;
   long double curX_ = 0, curY_ = 0;
+  // The current point as whole numbers, when it lies within ExactLimit.
+  std::int64_t curIX_ = 0, curIY_ = 0;
+  bool curExact_ = true;
 };
 
 }  // namespace DravikPlot

@@ -29,7 +29,24 @@ constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
   throw EInOutError(std::strerror(error));
 }
 
-long double DecodeBytes(const std::uint8_t* p) {
+// The power of two of a biased exponent, 2^(e - 16383 - 63), remembered for
+// the last exponent seen: the values of one column mostly share a few.
+class TScaleCache {
+ public:
+  long double Scale(int e) {
+    if (e != e_) {
+      e_ = e;
+      scale_ = std::ldexp(1.0L, (e == 0 ? 1 : e) - ExponentBias - SignificandBits);
+    }
+    return scale_;
+  }
+
+ private:
+  int e_ = -1;
+  long double scale_ = 0;
+};
+
+long double DecodeBytes(const std::uint8_t* p, TScaleCache& cache) {
   std::uint64_t m = 0;
   for (int i = 7; i >= 0; --i) m = (m << 8) | p[i];
   const unsigned word = unsigned(p[8]) | (unsigned(p[9]) << 8);
@@ -40,10 +57,10 @@ long double DecodeBytes(const std::uint8_t* p) {
     v = m == IntegerBit ? std::numeric_limits<long double>::infinity()
                         : std::numeric_limits<long double>::quiet_NaN();
   } else {
-    // m converts exactly (64 significand bits); the scaling by a power of two
-    // is exact as well, down to the smallest denormal 2^-16445.
-    v = std::ldexp(static_cast<long double>(m),
-                   (e == 0 ? 1 : e) - ExponentBias - SignificandBits);
+    // m converts exactly (64 significand bits), and the scale is a power of
+    // two no smaller than the least denormal 2^-16445, so the product is the
+    // stored value exactly.
+    v = static_cast<long double>(m) * cache.Scale(e);
   }
   return negative ? -v : v;
 }
@@ -51,7 +68,8 @@ long double DecodeBytes(const std::uint8_t* p) {
 }  // namespace
 
 long double DecodeExtended(const std::array<std::uint8_t, ValueBytes>& bytes) {
-  return DecodeBytes(bytes.data());
+  TScaleCache cache;
+  return DecodeBytes(bytes.data(), cache);
 }
 
 std::array<std::uint8_t, ValueBytes> EncodeExtended(long double value) {
@@ -132,6 +150,7 @@ void TRecordFile::ReadRecordColumn(int c, std::int32_t n, std::vector<long doubl
   const std::size_t bufferBytes = std::size_t(blockRows - 1) * RowBytes + ValueBytes;
   const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[bufferBytes]);
   long double* out = column.data();
+  TScaleCache scales;
 
   for (std::int32_t row = 0; row < n;) {
     const std::int32_t rows = n - row < blockRows ? n - row : blockRows;
@@ -160,7 +179,7 @@ void TRecordFile::ReadRecordColumn(int c, std::int32_t n, std::vector<long doubl
                       : (got < std::size_t(ValueBytes) ? 0
                                                         : std::int32_t((got - ValueBytes) / RowBytes) + 1);
     for (std::int32_t k = 0; k < whole; ++k)
-      out[std::size_t(row) + std::size_t(k) + 1] = DecodeBytes(buffer.get() + std::size_t(k) * RowBytes);
+      out[std::size_t(row) + std::size_t(k) + 1] = DecodeBytes(buffer.get() + std::size_t(k) * RowBytes, scales);
     if (whole < rows) {
       if (error != 0) FailWith(error);
       throw EInOutError(ShortReadMessage);

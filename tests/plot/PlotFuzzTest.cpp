@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <random>
+#include <string>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -56,11 +59,17 @@ TFileStamp Stamp(const std::string& path) {
   return {ReadBytes(path), st.st_mtim, st.st_size};
 }
 
+std::size_t Hash(const std::vector<std::uint32_t>& pixels) {
+  return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(pixels.data()),
+                                                        pixels.size() * sizeof(pixels[0])));
+}
+
 TEST(PlotFuzz, RandomAndTruncatedFiles) {
   TTempDir dir;
   std::mt19937_64 random(4931);
   const std::string path = dir.File("fuzz.dat");
   int built = 0, fileErrors = 0, floatErrors = 0;
+  TPlotView view;
   for (int i = 0; i < 600; ++i) {
     SCOPED_TRACE(i);
     const auto bytes = RandomFile(random, i % 3);
@@ -89,20 +98,23 @@ TEST(PlotFuzz, RandomAndTruncatedFiles) {
     options.MaxX = int(random() % 5) - 1;
     options.MinY = int(random() % 5) - 1;
     options.MaxY = int(random() % 5) - 1;
-    TPlotView view;
-    view.Labels.fill("before");
-    const TPlotView previous = view;
+    // One view across all builds, as the window keeps it; a label of the
+    // previous outcome marks it, so a failure that touched it shows.
+    view.Labels[PlotMinYLabel] = "before " + std::to_string(i);
+    const auto previousLabels = view.Labels;
+    const std::uint32_t* previousPixels = view.Pixels.data();
+    const std::size_t previousHash = Hash(view.Pixels);
     try {
       BuildPlot(path, options, ',', 0xFFF0F0F0u, view);
       ++built;
-      for (const auto& label : view.Labels) EXPECT_FALSE(label.empty() || label == "before");
+      for (const auto& label : view.Labels) EXPECT_FALSE(label.empty() || label.rfind("before", 0) == 0);
       EXPECT_EQ(view.Pixels.size(), std::size_t(PlotWidth) * PlotHeight);
     } catch (const EInOutError&) {
       ++fileErrors;
-      EXPECT_TRUE(view.Labels == previous.Labels && view.Pixels == previous.Pixels);
+      EXPECT_TRUE(view.Labels == previousLabels && view.Pixels.data() == previousPixels && Hash(view.Pixels) == previousHash);
     } catch (const DravikCore::EFloatError&) {
       ++floatErrors;
-      EXPECT_TRUE(view.Labels == previous.Labels && view.Pixels == previous.Pixels);
+      EXPECT_TRUE(view.Labels == previousLabels && view.Pixels.data() == previousPixels && Hash(view.Pixels) == previousHash);
     }
 
     const TFileStamp after = Stamp(path);

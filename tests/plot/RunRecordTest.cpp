@@ -243,6 +243,21 @@ TEST_F(RecordFileTest, OpenFailuresCarryThePlatformText) {
   }
 }
 
+// A named pipe opens without waiting for a writer and fails at the size
+// query: it has no end to seek to.
+TEST_F(RecordFileTest, NamedPipeFailsAtTheSizeQuery) {
+  const std::string fifo = dir_.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  TRecordFile f;
+  f.Open(fifo);
+  try {
+    f.RowCount();
+    FAIL() << "a pipe has a size";
+  } catch (const EInOutError& e) {
+    EXPECT_STREQ(e.what(), std::strerror(ESPIPE));
+  }
+}
+
 // Permission bits do not stop root, so as root the open runs with the
 // effective user switched to an unprivileged one for its duration.
 TEST_F(RecordFileTest, UnreadableFileFailsToOpen) {
