@@ -139,7 +139,7 @@ void TMainForm::CreateViewMainPanel(QWidget* sheet) {
 
   auto* bevel = new QFrame(panel);
   bevel->setObjectName("ViewScreenBevel");
-  bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   bevel->setLineWidth(1);
   bevel->setGeometry(304, 4, size + 2, size + 2);
 

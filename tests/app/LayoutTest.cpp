@@ -231,8 +231,12 @@ TEST_F(LayoutTest, EveryControlHasItsParentPlaceCaptionAndValue) {
     } else {
       EXPECT_EQ(widget->geometry(), QRect(row.left, row.top, row.width, row.height));
     }
-    if (row.caption != nullptr) EXPECT_EQ(Caption(widget), QString::fromUtf8(row.caption));
-    if (row.value != NoValue) EXPECT_EQ(Value(widget), row.value);
+    if (row.caption != nullptr) {
+      EXPECT_EQ(Caption(widget), QString::fromUtf8(row.caption));
+    }
+    if (row.value != NoValue) {
+      EXPECT_EQ(Value(widget), row.value);
+    }
   }
 }
 
@@ -259,6 +263,7 @@ TEST_F(LayoutTest, MainWindowIsAFixedWindowWithACloseButtonOnly) {
   EXPECT_FALSE(form->windowIcon().isNull());
   EXPECT_EQ(form->palette().color(QPalette::Window), form->palette().color(QPalette::Button));
   EXPECT_EQ(form->font().pixelSize(), 11);
+  EXPECT_EQ(QFontInfo(form->font()).family(), "Liberation Sans");
   EXPECT_EQ(QFontInfo(Find("ViewConstLLabel")->font()).pixelSize(), 11);
 }
 
