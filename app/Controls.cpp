@@ -90,9 +90,7 @@ void TPanel::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- TImage ----------------------------------------------------------------
 
-TImage::TImage(QImage::Format format, QWidget* parent) : QWidget(parent), format_(format) {
-  setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
+TImage::TImage(QImage::Format format, QWidget* parent) : QWidget(parent), format_(format) {}
 
 void TImage::SetPixels(const std::uint32_t* pixels, int width, int height) {
   if (image_.width() != width || image_.height() != height) {
