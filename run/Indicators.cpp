@@ -11,6 +11,9 @@ using namespace DravikCore;
 
 namespace {
 
+/// Integer globals enter the arithmetic as exact reals.
+long double Real(std::int32_t n) { return static_cast<long double>(n); }
+
 /// One indicator row: its value is computed with the flags cleared right
 /// before and tested right after, and written only when that succeeds.
 class TRowWriter {
@@ -25,8 +28,6 @@ class TRowWriter {
 
   void Int(TControl label, std::int32_t value) { window_.SetLabelCaption(label, IntToText(value)); }
 
-  void Text(TControl label, const char* text) { window_.SetLabelCaption(label, text); }
-
  private:
   IWindowOps& window_;
   char separator_;
@@ -34,59 +35,83 @@ class TRowWriter {
 
 }  // namespace
 
+long double MeanWindowPotentialEnergy() { return EpWindowTotal / WindowCycles; }
+
+long double MeanWindowLength() { return LengthWindowTotal / WindowCycles; }
+
+long double SuppliedEnergyPerMolecule() { return CurrentFullEl / (Real(ConstN) * ConstU0); }
+
+long double KineticEnergyPerMolecule() { return CurrentFullEk / (Real(ConstN) * ConstU0); }
+
+long double PotentialEnergyPerMolecule() { return CurrentFullEp / (Real(ConstN) * ConstU0); }
+
+long double TotalEnergyPerMolecule() {
+  return (CurrentFullEp + CurrentFullEk) / (Real(ConstN) * ConstU0);
+}
+
+// The phase temperatures are the only guarded rows: a phase without
+// molecules has the temperature 0, which the row shows as "0".
+long double LiquidTemperature() {
+  if (CurrentPhase1Count == 0) return 0;
+  return CurrentPhase1Ek / (Real(CurrentPhase1Count) * ConstK);
+}
+
+long double GasTemperature() {
+  if (CurrentPhase2Count == 0) return 0;
+  return CurrentPhase2Ek / (Real(CurrentPhase2Count) * ConstK);
+}
+
+long double EnergyErrorPercent() {
+  return std::fabs((CurrentFullEp + CurrentFullEk) / StartFullE - 1) * 100;
+}
+
+long double CollisionFrequency() { return Real(CurrentCollisions) / (CurrentTime * 4 * ConstL); }
+
+long double FullTemperature() { return CurrentFullEk / (Real(ConstN) * ConstK); }
+
+long double MeanSpeed() { return CurrentSpeedSum / Real(ConstN); }
+
+long double SpeedDispersion() {
+  const long double meanSpeed = MeanSpeed();
+  return CurrentSpeedSquareSum / Real(ConstN) - meanSpeed * meanSpeed;
+}
+
+long double WallPressure() {
+  return (ConstM * 2 * CurrentSpeedSum * Real(CurrentCollisions)) /
+         (CurrentTime * 4 * ConstL * Real(ConstN));
+}
+
+long double CyclesPerSecond() { return Real(CurrentCycles) / CurrentSysTime; }
+
 void ShowIndicators(IWindowOps& window) {
   TRowWriter row(window);
-  // Integer globals enter the arithmetic as exact reals.
-  const auto real = [](std::int32_t n) { return static_cast<long double>(n); };
 
   row.Real(TControl::ViewCurrentTimeLabel, [] { return CurrentTime; });
   row.Real(TControl::ViewCurrentDeltaTimeLabel, [] { return CurrentDeltaTime; });
   if (CurrentCycles % WindowCycles == 0) {
-    row.Real(TControl::ViewAverage, [] { return EpWindowTotal / WindowCycles; });
-    row.Real(TControl::ViewSaverage, [] { return LengthWindowTotal / WindowCycles; });
+    row.Real(TControl::ViewAverage, MeanWindowPotentialEnergy);
+    row.Real(TControl::ViewSaverage, MeanWindowLength);
   }
   row.Real(TControl::ViewCurrentMinRLabel, [] { return CurrentMinR; });
   row.Real(TControl::ViewCurrentLengthLabel, [] { return CurrentLength; });
-  row.Real(TControl::ViewCurrentFullElLabel, [&] { return CurrentFullEl / (real(ConstN) * ConstU0); });
-  row.Real(TControl::ViewCurrentFullEkLabel, [&] { return CurrentFullEk / (real(ConstN) * ConstU0); });
-  row.Real(TControl::ViewCurrentFullEpLabel, [&] { return CurrentFullEp / (real(ConstN) * ConstU0); });
-  row.Real(TControl::ViewCurrentFullELabel,
-           [&] { return (CurrentFullEp + CurrentFullEk) / (real(ConstN) * ConstU0); });
-  if (CurrentPhase1Count != 0) {
-    row.Real(TControl::ViewCurrentPhase1TLabel,
-             [&] { return CurrentPhase1Ek / (real(CurrentPhase1Count) * ConstK); });
-  } else {
-    row.Text(TControl::ViewCurrentPhase1TLabel, "0");
-  }
-  if (CurrentPhase2Count != 0) {
-    row.Real(TControl::ViewCurrentPhase2TLabel,
-             [&] { return CurrentPhase2Ek / (real(CurrentPhase2Count) * ConstK); });
-  } else {
-    row.Text(TControl::ViewCurrentPhase2TLabel, "0");
-  }
+  row.Real(TControl::ViewCurrentFullElLabel, SuppliedEnergyPerMolecule);
+  row.Real(TControl::ViewCurrentFullEkLabel, KineticEnergyPerMolecule);
+  row.Real(TControl::ViewCurrentFullEpLabel, PotentialEnergyPerMolecule);
+  row.Real(TControl::ViewCurrentFullELabel, TotalEnergyPerMolecule);
+  row.Real(TControl::ViewCurrentPhase1TLabel, LiquidTemperature);
+  row.Real(TControl::ViewCurrentPhase2TLabel, GasTemperature);
   row.Int(TControl::ViewCurrentPhase1Label, CurrentPhase1Count);
   row.Int(TControl::ViewCurrentPhase2Label, CurrentPhase2Count);
-  row.Real(
-      TControl::ViewCurrentFaultLabel,
-      [] { return std::fabs((CurrentFullEp + CurrentFullEk) / StartFullE - 1) * 100; }, "%");
+  row.Real(TControl::ViewCurrentFaultLabel, EnergyErrorPercent, "%");
   row.Int(TControl::ViewCurrentCyclesLabel, CurrentCycles);
   row.Int(TControl::ViewCurrentCollisionLabel, CurrentCollisions);
   row.Int(TControl::ViewCurrentErrorLabel, CurrentError);
-  row.Real(TControl::ViewCurrentFrequencyLabel,
-           [&] { return real(CurrentCollisions) / (CurrentTime * 4 * ConstL); });
-  row.Real(TControl::ViewCurrentFullTLabel, [&] { return CurrentFullEk / (real(ConstN) * ConstK); });
-  row.Real(TControl::ViewCurrentDispersLabel, [&] {
-    const long double meanSpeed = CurrentSpeedSum / real(ConstN);
-    return CurrentSpeedSquareSum / real(ConstN) - meanSpeed * meanSpeed;
-  });
-  row.Real(TControl::ViewCurrentPressureLabel, [&] {
-    return (ConstM * 2 * CurrentSpeedSum * real(CurrentCollisions)) /
-           (CurrentTime * 4 * ConstL * real(ConstN));
-  });
+  row.Real(TControl::ViewCurrentFrequencyLabel, CollisionFrequency);
+  row.Real(TControl::ViewCurrentFullTLabel, FullTemperature);
+  row.Real(TControl::ViewCurrentDispersLabel, SpeedDispersion);
+  row.Real(TControl::ViewCurrentPressureLabel, WallPressure);
   row.Real(TControl::ViewCurrentSysTimeLabel, [] { return CurrentSysTime; });
-  if (CurrentSysTime != 0) {
-    row.Real(TControl::ViewCurrentPowerLabel, [&] { return real(CurrentCycles) / CurrentSysTime; });
-  }
+  if (CurrentSysTime != 0) row.Real(TControl::ViewCurrentPowerLabel, CyclesPerSecond);
 }
 
 }  // namespace DravikRun
