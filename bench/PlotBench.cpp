@@ -5,8 +5,8 @@
 //
 // Writes the file into a fresh temporary folder, times the read of two
 // columns (open, row count, two columns, close) and the whole BuildPlot, each
-// the best of five runs with the file in the page cache, prints one line and
-// removes the file.
+// the best of five runs after a first one, with the file in the page cache,
+// prints one line and removes the file.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -46,6 +46,9 @@ void WriteRecordFile(const std::string& path, long rows) {
       std::exit(1);
     }
   }
+  // On disk before the timing starts, so that no write-back competes with it.
+  std::fflush(out);
+  ::fsync(::fileno(out));
   std::fclose(out);
 }
 
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
   WriteRecordFile(path, rows);
 
   long double checksum = 0;
-  const double readSeconds = BestSeconds(5, [&] {
+  auto read = [&] {
     TRecordFile file;
     file.Open(path);
     const std::int32_t n = file.RowCount();
@@ -82,16 +85,22 @@ int main(int argc, char** argv) {
     file.ReadRecordColumn(5, n, y);
     file.Close();
     checksum += x[std::size_t(n)] + y[std::size_t(n)];
-  });
-
+  };
   TPlotView view;
-  const double buildSeconds = BestSeconds(5, [&] {
-    BuildPlot(path, TPlotOptions{0, 5, 0, 0, 0, 0}, ',', 0xFFF0F0F0u, view);
-  });
+  auto build = [&] { BuildPlot(path, TPlotOptions{0, 5, 0, 0, 0, 0}, ',', 0xFFF0F0F0u, view); };
+
+  // The first calls also pay for the page faults of fresh column arrays;
+  // later ones reuse memory the allocator kept, as a second build in the
+  // window does.
+  const double firstRead = BestSeconds(1, read);
+  const double firstBuild = BestSeconds(1, build);
+  const double readSeconds = BestSeconds(5, read);
+  const double buildSeconds = BestSeconds(5, build);
   const auto blue = std::count(view.Pixels.begin(), view.Pixels.end(), 0xFF0000FFu);
 
   std::filesystem::remove_all(dir);
-  std::printf("bench plot rows=%ld read_s=%.4f build_s=%.4f\n", rows, readSeconds, buildSeconds);
+  std::printf("bench plot rows=%ld read_s=%.4f build_s=%.4f first_read_s=%.4f first_build_s=%.4f\n",
+              rows, readSeconds, buildSeconds, firstRead, firstBuild);
   std::fflush(stdout);
   std::fprintf(stderr, "(checksum %Lg, %ld blue pixels)\n", checksum, long(blue));
   return 0;

@@ -32,6 +32,7 @@ void TPlotSurface::FillRect(int left, int top, int right, int bottom, std::uint3
   top = std::max(top, 0);
   right = std::min(right, width_);
   bottom = std::min(bottom, height_);
+  if (left >= right) return;
   for (int y = top; y < bottom; ++y)
     std::fill(pixels_.begin() + std::ptrdiff_t(y) * width_ + left,
               pixels_.begin() + std::ptrdiff_t(y) * width_ + right, color);

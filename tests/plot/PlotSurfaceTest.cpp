@@ -161,6 +161,9 @@ TEST(Surface, FillRectIsClippedAndLeavesTheRightAndBottomEdges) {
   for (int y = 2; y < 6; ++y)
     for (int x = 0; x < 3; ++x) expected.insert({x, y});
   EXPECT_EQ(Painted(s), expected);
+  s.FillRect(20, 0, 30, 6, 0);  // wholly outside: nothing
+  s.FillRect(5, 0, 2, 6, 0);    // right before left: nothing
+  EXPECT_EQ(Painted(s), expected);
   s.FillRect(0, 0, 10, 6, Pen);
   EXPECT_EQ(Painted(s).size(), 60u);
 }
