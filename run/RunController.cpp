@@ -1,5 +1,7 @@
 #include "RunController.h"
 
+#include <limits>
+
 #include "DisplaySettings.h"
 #include "DravikCore.h"
 #include "FrameDrawing.h"
@@ -165,8 +167,9 @@ void TRunController::RunCycle() {
     window_.ProcessMessages();
     if (window_.Terminated()) window_.EndProgram();
   }
-  // 14. The counter wraps rather than overflowing after 2^31 - 1 cycles.
-  CurrentCycles = static_cast<std::int32_t>(static_cast<std::uint32_t>(CurrentCycles) + 1u);
+  // 14. The counter stops at 2^31 - 1 (after years of cycles) instead of
+  //     wrapping to a negative cycle number.
+  if (CurrentCycles < std::numeric_limits<std::int32_t>::max()) ++CurrentCycles;
 }
 
 }  // namespace DravikRun
