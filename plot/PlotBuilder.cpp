@@ -24,7 +24,7 @@ bool IsExistingFile(const std::string& name) {
 // the labels as they were.
 void BuildPlot(const std::string& fileName, const TPlotOptions& options,
                char decimalSeparator, std::uint32_t buttonFace, TPlotView& view) {
-  // Steps 3 to 6: the two columns, read in full.
+  // The two columns, read in full; the file is closed before any arithmetic.
   TRecordFile file;
   file.Open(fileName);
   const std::int32_t n = file.RowCount();
@@ -40,14 +40,14 @@ void BuildPlot(const std::string& fileName, const TPlotOptions& options,
   file.ReadRecordColumn(cy, n, Y);
   file.Close();
 
-  // Steps 7 to 9: bounds and their options, horizontal axis first.
+  // Bounds and their options, horizontal axis first.
   DravikCore::ClearFloatFlags();
   TAxisBounds bx = FindBounds(X, n);
   ApplyBoundOptions(bx, options.MaxX, options.MinX);
   TAxisBounds by = FindBounds(Y, n);
   ApplyBoundOptions(by, options.MaxY, options.MinY);
 
-  // Step 10: the label values in the order they are written.
+  // The label values, in the order they are written.
   std::array<long double, PlotLabelCount> values{};
   values[PlotMinYLabel] = by.Min;
   values[PlotM1YLabel] = AxisLabelValue(by.Min, by.Max, 1, 7);
@@ -64,11 +64,11 @@ void BuildPlot(const std::string& fileName, const TPlotOptions& options,
   for (int i = 0; i < PlotLabelCount; ++i)
     labels[i] = DravikRun::RealToText(values[i], decimalSeparator);
 
-  // Step 11: clear to the button face.
+  // Clear to the button face.
   TPlotSurface surface(PlotWidth, PlotHeight);
   surface.FillRect(0, 0, PlotWidth, PlotHeight, buttonFace);
 
-  // Step 12: the grid; the lines at x = 1000 and y = 700 fall outside.
+  // The grid; the lines at x = 1000 and y = 700 fall outside.
   surface.SetPenColor(SilverColor);
   for (int i = 1; i <= 10; ++i) {
     surface.MoveTo(100 * i, 0);
@@ -79,7 +79,7 @@ void BuildPlot(const std::string& fileName, const TPlotOptions& options,
     surface.LineTo(PlotWidth, 100 * j);
   }
 
-  // Step 13: the polyline through the points of rows 0 .. n-1. An axis
+  // The polyline through the points of rows 0 .. n-1. An axis
   // without a usable span (equal bounds, an infinite bound) or a file
   // without a whole row gives no polyline.
   const TAxisMap mapX(bx.Min, bx.Max, PlotWidth);
