@@ -7,6 +7,9 @@
 // Options: --scheme Verlet|RungeKutta|Euler|all  --n N[,N...]  --cycles C
 //          --seconds S (least time per figure)  --threads 1|2|both
 //          --reference (also time the plain reference implementation)
+//          --window (also time the whole cycle through the real window,
+//          offscreen: drawing, indicators and the event pass included)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #ifdef DRAVIK_HAVE_REFERENCE
 #include "ReferenceModel.h"
 #endif
+#include "WindowBench.h"
 
 using namespace DravikCore;
 
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
   int minCycles = 3;
   double minSeconds = 1.0;
   bool reference = false;
+  bool window = false;
   std::vector<int> threadCounts = {1, 2};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -120,17 +125,22 @@ int main(int argc, char** argv) {
       threadCounts = value == "both" ? std::vector<int>{1, 2} : std::vector<int>{std::atoi(value.c_str())};
     } else if (arg == "--reference") {
       reference = true;
+    } else if (arg == "--window") {
+      window = true;
     } else {
       std::fprintf(stderr,
                    "usage: dravik_bench [--scheme Verlet|RungeKutta|Euler|all] [--n N[,N...]]\n"
-                   "                    [--cycles C] [--seconds S] [--threads 1|2|both] [--reference]\n");
+                   "                    [--cycles C] [--seconds S] [--threads 1|2|both] [--reference]\n"
+                   "                    [--window]\n");
       return 2;
     }
   }
 
   const bool defaultRun = sizes.empty();
   if (defaultRun) sizes = {1000};
+  int schemeIndex = -1;
   for (const TScheme& s : kSchemes) {
+    ++schemeIndex;
     if (scheme != "all" && scheme != s.name) continue;
     for (std::int32_t n : sizes) {
       double fast = 0;
@@ -140,6 +150,12 @@ int main(int argc, char** argv) {
         fast = TimeCycles(s.step, &CountEnergies, minCycles, minSeconds);
         std::printf("bench scheme=%s n=%d threads=%d cycles_per_s=%.1f\n", s.name, ConstN,
                     PairThreads(), fast);
+        std::fflush(stdout);
+      }
+      if (window) {
+        const double whole = WindowCyclesPerSecond(argc, argv, schemeIndex, n, std::max(minSeconds, 3.0));
+        std::printf("bench scheme=%s n=%d threads=%d impl=window cycles_per_s=%.1f ratio=%.2f\n",
+                    s.name, ConstN, PairThreads(), whole, whole / fast);
         std::fflush(stdout);
       }
 #ifdef DRAVIK_HAVE_REFERENCE
@@ -168,5 +184,6 @@ int main(int argc, char** argv) {
       }
     }
   }
+  EndWindowBench();
   return 0;
 }
