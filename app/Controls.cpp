@@ -90,7 +90,11 @@ void TPanel::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- TImage ----------------------------------------------------------------
 
-TImage::TImage(QImage::Format format, QWidget* parent) : QWidget(parent), format_(format) {}
+TImage::TImage(QImage::Format format, QWidget* parent) : QWidget(parent), format_(format) {
+  // An opaque picture covers its whole place, so Qt need not paint the
+  // background under it first: that saves a 700 x 700 fill per frame.
+  if (format == QImage::Format_RGB32) setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void TImage::SetPixels(const std::uint32_t* pixels, int width, int height) {
   if (image_.width() != width || image_.height() != height) {
@@ -107,8 +111,11 @@ void TImage::SetPicture(const QPixmap& picture) {
 }
 
 void TImage::paintEvent(QPaintEvent*) {
-  if (image_.isNull() && picture_.isNull()) return;
+  const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
+  if (image_.isNull() && picture_.isNull() && !opaque) return;
   QPainter painter(this);
+  // Before its first frame an opaque picture shows the window's background.
+  if (opaque && image_.isNull()) painter.fillRect(rect(), palette().window());
   if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
   if (!image_.isNull()) painter.drawImage(0, 0, image_);
 }
@@ -133,6 +140,18 @@ void SetCaption(QLabel* label, const QString& text) {
   if (label->text() == text) return;
   label->setText(text);
   label->adjustSize();
+}
+
+QLabel* AddValueLabel(QWidget* box, const char* name, int left, int top, const QString& caption) {
+  QLabel* label = AddLabel(box, name, left, top, caption);
+  constexpr int FrameMargin = 2;
+  label->resize(box->width() - left - FrameMargin, label->height());
+  label->setAutoFillBackground(true);
+  return label;
+}
+
+void SetValueCaption(QLabel* label, const QString& text) {
+  if (label->text() != text) label->setText(text);
 }
 
 // --- TBitBtn ---------------------------------------------------------------

@@ -124,6 +124,12 @@ class TInertLabel : public QLabel {
 
 /// Sets a label's text and sizes the label to it, as auto-sized labels do.
 void SetCaption(QLabel* label, const QString& text);
+/// A value label of fixed width, from left to the inner right edge of its
+/// box, that paints its own background: rewriting its text every cycle then
+/// neither re-lays it out nor repaints the box under it.
+QLabel* AddValueLabel(QWidget* box, const char* name, int left, int top, const QString& caption);
+/// Sets the text of a value label; unchanged text changes nothing.
+void SetValueCaption(QLabel* label, const QString& text);
 
 /// A button with a picture (normal and greyed forms). Its kind gives a glyph,
 /// a standard caption and a keyboard role; before any kind is set it keeps

@@ -309,7 +309,7 @@ void TMainForm::SetButtonCaption(TControl button, const std::string& caption) {
 }
 
 void TMainForm::SetLabelCaption(TControl label, const std::string& caption) {
-  SetCaption(static_cast<QLabel*>(Control(label)), QString::fromStdString(caption));
+  SetValueCaption(static_cast<QLabel*>(Control(label)), QString::fromStdString(caption));
 }
 
 void TMainForm::RepaintMainScreen() { viewMainScreen_->repaint(); }

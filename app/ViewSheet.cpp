@@ -201,7 +201,7 @@ void TMainForm::CreateViewMainGroupBox(QWidget* panel) {
   int top = 32;
   for (const auto& row : rows) {
     AddLabel(box, row.caption, 16, top, row.text);
-    AddLabel(box, row.value, 152, top + row.valueDrop, "0");
+    AddValueLabel(box, row.value, 152, top + row.valueDrop, "0");
     top += 24;
   }
 }
