@@ -1,0 +1,61 @@
+// The command line of the run recorder: one option per control of the start
+// and model panels, with the values the window opens with as defaults, plus
+// the recording's own settings.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "WindowOps.h"
+
+namespace DravikRecord {
+
+using DravikRun::TControl;
+
+/// A command line that cannot be run; what() is the message for the user.
+class EUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Whole rows the plotting tab's reader can count: its value counts are
+/// 32-bit, so (2^31 - 1) / 15 rows.
+inline constexpr std::int64_t MaxRecordRows = 2147483647 / 15;
+
+/// One recording: the controls as the headless window serves them to the run
+/// controller, and the recording's own settings.
+struct TRecordOptions {
+  /// Edit texts, numbers written with the separator the run converts with.
+  std::map<TControl, std::string> Edits;
+  /// Selected indices of the radio groups and colour boxes.
+  std::map<TControl, int> Items;
+  std::map<TControl, bool> Checks;
+
+  std::int32_t Cycles = 1000;  ///< cycles to run, at least 1
+  std::int32_t Every = 1;      ///< one row at every multiple of Every
+  std::string Output;
+  /// Seed of the random generator; drawn from a clock when absent.
+  std::optional<std::uint64_t> Seed;
+  bool Force = false;  ///< replace an existing output file
+  bool Help = false;
+};
+
+/// The controls as the window opens and the recording defaults; numbers
+/// with the given decimal separator. Output is empty.
+TRecordOptions DefaultOptions(char separator);
+
+/// Parses the arguments that follow the program name. Number texts convert
+/// as at Start, with the locale's separator; a point is accepted as well and
+/// rewritten to that separator, so the run reads the value the user meant.
+/// Throws EUsageError naming the option at fault. With --help, nothing is
+/// checked beyond the option names.
+TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator);
+
+/// The text of --help: every option with its panel caption and its default.
+std::string HelpText(char separator);
+
+}  // namespace DravikRecord

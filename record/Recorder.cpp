@@ -1,0 +1,68 @@
+#include "Recorder.h"
+
+#include <chrono>
+
+#include "DravikCore.h"
+#include "FloatErrors.h"
+#include "RecordWriter.h"
+#include "RunController.h"
+#include "TextConvert.h"
+
+namespace DravikRecord {
+
+std::uint64_t ClockSeed() {
+  // The window seeds from a steady clock's count too; any value will do.
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+TRecordSummary RecordRun(const TRecordOptions& options, char separator,
+                         const TRecordHooks& hooks) {
+  TRecordSummary summary;
+  summary.Seed = options.Seed ? *options.Seed : ClockSeed();
+
+  std::int32_t cycle = 0;
+  try {
+    TRecordWriter writer(options.Output, options.Force);
+    THeadlessWindow window(options, separator, summary.Seed);
+    DravikRun::TRunController controller(window);
+    bool interrupted = false;
+
+    // The event pass of every cycle: the indicators of the cycle are written,
+    // nothing of the next one has happened. A Stop pressed here ends the loop
+    // at its next test, as the window's Stop does.
+    window.OnEvents = [&] {
+      cycle = DravikCore::CurrentCycles;
+      if (cycle % options.Every == 0) {
+        const TRecordRow row = CurrentRecordRow();
+        writer.Append(row);
+        if (hooks.OnRow) hooks.OnRow(window, row);
+      }
+      if (hooks.Progress) hooks.Progress(cycle);
+      interrupted = hooks.Interrupted && hooks.Interrupted();
+      if (cycle >= options.Cycles || interrupted) controller.ViewStartButtonClick();
+    };
+
+    controller.ViewStartButtonClick();  // Start: returns once the run has stopped
+    if (interrupted) {
+      throw ERecordInterrupted("прервано; пройдено циклов: " + std::to_string(cycle) +
+                               "; файл не записан");
+    }
+    writer.Commit();
+    summary.Rows = writer.Rows();
+    summary.Cycles = cycle;
+  } catch (const EWriteError& error) {
+    throw ERecordError(error.what());
+  } catch (const DravikRun::EConvertError& error) {
+    // The options were checked; this is the intake's own report all the same.
+    throw ERecordError(error.what());
+  } catch (const DravikCore::EFloatError& error) {
+    // As in the window, an arithmetic error ends the run where it happens.
+    throw ERecordError(std::string("расчёт прерван ошибкой «") + error.what() + "»; пройдено циклов: " +
+                       std::to_string(cycle) + "; файл не записан");
+  } catch (const DravikCore::EOutOfMemory& error) {
+    throw ERecordError(std::string(error.what()) + "; файл не записан");
+  }
+  return summary;
+}
+
+}  // namespace DravikRecord

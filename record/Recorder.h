@@ -1,0 +1,56 @@
+// A whole recording: a run of the demonstration through a headless window,
+// one row every K cycles, and the file under its final name only at the end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "HeadlessWindow.h"
+#include "RecordOptions.h"
+#include "RecordRow.h"
+
+namespace DravikRecord {
+
+/// A recording that did not produce its file; what() is the message for the
+/// user. No file is left under the final name, nor a temporary one.
+class ERecordError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The recording was interrupted (Interrupted() returned true).
+class ERecordInterrupted : public ERecordError {
+ public:
+  using ERecordError::ERecordError;
+};
+
+/// What the caller may watch or steer, all optional.
+struct TRecordHooks {
+  /// After every cycle, with the cycles done so far.
+  std::function<void(std::int32_t cyclesDone)> Progress;
+  /// Asked once per cycle; true stops the run and discards the file.
+  std::function<bool()> Interrupted;
+  /// After a row has been appended, with the window as the cycle left it
+  /// (its indicator texts) and the row.
+  std::function<void(const THeadlessWindow& window, const TRecordRow& row)> OnRow;
+};
+
+struct TRecordSummary {
+  std::int64_t Rows = 0;
+  std::int32_t Cycles = 0;
+  std::uint64_t Seed = 0;
+};
+
+/// A seed from a clock, for a recording without --seed.
+std::uint64_t ClockSeed();
+
+/// Runs the recording of options (which ParseOptions accepted) with the
+/// decimal separator of its texts. Throws ERecordError when the output file
+/// cannot be written, the run fails (a floating-point error, too little
+/// memory) or it is interrupted.
+TRecordSummary RecordRun(const TRecordOptions& options, char separator,
+                         const TRecordHooks& hooks = {});
+
+}  // namespace DravikRecord

@@ -1,0 +1,115 @@
+// The program as a user runs it: exit statuses, messages, and Ctrl-C.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "RecordTestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+using DravikRecordTest::ReadBytes;
+using DravikRecordTest::TTempDir;
+
+/// A started dravik-record with its standard error going to a file.
+class TProcess {
+ public:
+  TProcess(const std::vector<std::string>& args, const std::string& errorFile) {
+    std::vector<std::string> all = {DRAVIK_RECORD_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  /// The exit status, or 1000 + the signal that ended the process.
+  int Wait() {
+    int status = 0;
+    if (pid_ < 0 || waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  }
+  void Signal(int signal) { ::kill(pid_, signal); }
+  ~TProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+TEST(CommandLine, ExitStatusesAndMessages) {
+  TTempDir dir;
+  const std::string name = dir.File("run.rec");
+  const std::string errors = dir.File("stderr.txt");
+  const std::vector<std::string> small = {"-o", name, "--molecules", "20", "--cycles", "30",
+                                          "--every", "3", "--seed", "11"};
+  const struct {
+    const char* name;
+    std::vector<std::string> extra;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"records", {}, 0, "«" + name + "»: строк 10, циклов 30, зерно 11"},
+      {"will not overwrite", {}, 1, "уже существует; --force перезапишет его"},
+      {"overwrites when asked", {"--force"}, 0, "строк 10"},
+      {"unknown option", {"--speed", "2"}, 2, "неизвестный параметр «--speed»"},
+      {"bad number", {"--r0", "4e-8m"}, 2, "--r0: '4e-8m' is not a valid floating point value"},
+      {"arithmetic error", {"--force", "--boltzmann", "0"}, 1, "«Floating point division by zero»"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = small;
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    EXPECT_EQ(TProcess(args, errors).Wait(), c.status);
+    const std::string text = ReadBytes(errors);
+    EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    // Not a terminal: no progress line.
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(text.find("dravik-record: "), 0u);
+  }
+  EXPECT_EQ(ReadBytes(name).size(), 10u * 150u);
+}
+
+// Ctrl-C in the middle of a long run: the run stops at the end of its
+// cycle, the temporary file goes, nothing appears under the final name.
+TEST(CommandLine, InterruptLeavesNoFile) {
+  TTempDir dir;
+  const std::string name = dir.File("long.rec");
+  TProcess process({"-o", name, "--molecules", "200", "--cycles", "100000000", "--every", "1"},
+                   dir.File("stderr.txt"));
+  // Wait until rows are being written, so the signal arrives mid-run.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool writing = false;
+  while (!writing && std::chrono::steady_clock::now() < deadline) {
+    for (const std::string& entry : dir.Names())
+      if (entry.rfind("long.rec.", 0) == 0 && entry.size() > 9) writing = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(writing);
+  process.Signal(SIGINT);
+  EXPECT_EQ(process.Wait(), 128 + SIGINT);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"stderr.txt"});
+  EXPECT_NE(ReadBytes(dir.File("stderr.txt")).find("прервано; пройдено циклов: "),
+            std::string::npos);
+}
+
+}  // namespace

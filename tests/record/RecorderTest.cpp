@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cmath>
+
+#include "DravikCore.h"
+#include "RecordTestSupport.h"
+#include "Recorder.h"
+#include "TextConvert.h"
+
+namespace {
+
+using namespace DravikRecord;
+using DravikRecordTest::ReadBytes;
+using DravikRecordTest::ReadColumns;
+using DravikRecordTest::SmallRun;
+using DravikRecordTest::TTempDir;
+using DravikRun::TControl;
+
+class RecorderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { DravikCore::ResetModel(); }
+  TTempDir dir;
+};
+
+/// The indicator label whose number a column holds, for the columns that
+/// have one.
+struct TColumnLabel {
+  int column;
+  TControl label;
+};
+const TColumnLabel kIndicatorColumns[] = {
+    {ColumnTime, TControl::ViewCurrentTimeLabel},
+    {ColumnPressure, TControl::ViewCurrentPressureLabel},
+    {ColumnDispersion, TControl::ViewCurrentDispersLabel},
+    {ColumnTemperature, TControl::ViewCurrentFullTLabel},
+    {ColumnFrequency, TControl::ViewCurrentFrequencyLabel},
+    {ColumnLiquidCount, TControl::ViewCurrentPhase1Label},
+    {ColumnGasCount, TControl::ViewCurrentPhase2Label},
+    {ColumnLiquidTemperature, TControl::ViewCurrentPhase1TLabel},
+    {ColumnGasTemperature, TControl::ViewCurrentPhase2TLabel},
+    {ColumnTotalEnergy, TControl::ViewCurrentFullELabel},
+    {ColumnSuppliedEnergy, TControl::ViewCurrentFullElLabel},
+    {ColumnPotentialEnergy, TControl::ViewCurrentFullEpLabel},
+    {ColumnKineticEnergy, TControl::ViewCurrentFullEkLabel},
+};
+
+// The file, read back through the plotting tab's reader, holds in each row
+// what the indicators showed in that row's cycle, down to the last digit
+// shown; one row every K cycles from cycle K, and exactly --cycles cycles.
+TEST_F(RecorderTest, FileHoldsTheIndicatorsOfItsCycles) {
+  const std::string name = dir.File("run.rec");
+  const TRecordOptions options = SmallRun(name, {"--cycles", "150", "--every", "4"});
+  std::vector<std::map<TControl, std::string>> shown;
+  std::vector<long double> meanSpeeds;
+  TRecordHooks hooks;
+  hooks.OnRow = [&](const THeadlessWindow& window, const TRecordRow&) {
+    std::map<TControl, std::string> labels;
+    for (const auto& [column, label] : kIndicatorColumns) labels[label] = window.LabelCaption(label);
+    labels[TControl::ViewCurrentCyclesLabel] = window.LabelCaption(TControl::ViewCurrentCyclesLabel);
+    shown.push_back(labels);
+    // The shape rounds the 40 molecules asked for to the count it holds.
+    meanSpeeds.push_back(DravikCore::CurrentSpeedSum / DravikCore::ConstN);
+  };
+  const TRecordSummary summary = RecordRun(options, '.', hooks);
+  EXPECT_EQ(summary.Cycles, 150);
+  EXPECT_EQ(summary.Rows, 37);
+  EXPECT_EQ(summary.Seed, 7u);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"run.rec"});
+
+  std::int32_t rows = 0;
+  const auto columns = ReadColumns(name, rows);
+  ASSERT_EQ(rows, 37);
+  ASSERT_EQ(shown.size(), 37u);
+  int gasRows = 0;
+  for (int r = 0; r < rows; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    EXPECT_EQ(shown[r][TControl::ViewCurrentCyclesLabel], std::to_string(4 * (r + 1)));
+    for (const auto& [column, label] : kIndicatorColumns) {
+      EXPECT_EQ(DravikRun::RealToText(columns[column][r + 1], '.'), shown[r][label])
+          << "column " << column;
+    }
+    // The two speeds have no indicator: the mean is the speed sum over the
+    // molecules, and the spread of the speeds ties it to the rms speed.
+    const long double mean = columns[ColumnMeanSpeed][r + 1];
+    const long double rms = columns[ColumnRmsSpeed][r + 1];
+    EXPECT_EQ(mean, meanSpeeds[r]);
+    EXPECT_GT(rms, mean);
+    EXPECT_NEAR(rms * rms - mean * mean, columns[ColumnDispersion][r + 1], 1e-9L * rms * rms);
+    if (columns[ColumnGasCount][r + 1] > 0) ++gasRows;
+  }
+  // The run reaches what the columns are about: wall hits, supplied energy
+  // and gas, so no column is compared only as zeros.
+  EXPECT_GT(columns[ColumnFrequency][rows], 0);
+  EXPECT_GT(columns[ColumnSuppliedEnergy][rows], 0);
+  EXPECT_GT(gasRows, 0);
+}
+
+// The same seed repeats a run to the byte; another seed makes another run.
+TEST_F(RecorderTest, SameSeedSameBytes) {
+  const std::string first = dir.File("first.rec");
+  const std::string again = dir.File("again.rec");
+  const std::string other = dir.File("other.rec");
+  RecordRun(SmallRun(first), '.');
+  RecordRun(SmallRun(again), '.');
+  RecordRun(SmallRun(other, {"--seed", "8"}), '.');
+  const std::string bytes = ReadBytes(first);
+  EXPECT_EQ(bytes.size(), 120u * DravikPlot::RowBytes);
+  // (Not EXPECT_EQ: a failure would print two files of bytes.)
+  EXPECT_TRUE(ReadBytes(again) == bytes);
+  EXPECT_FALSE(ReadBytes(other) == bytes);
+}
+
+// A comma locale reads "0,05" as the point locale reads "0.05": the same run.
+TEST_F(RecorderTest, SeparatorDoesNotChangeTheRun) {
+  const std::string point = dir.File("point.rec");
+  const std::string comma = dir.File("comma.rec");
+  RecordRun(SmallRun(point), '.');
+  std::vector<std::string> args = {"-o", comma, "--molecules", "40", "--shape", "0",
+                                   "--size", "6e-7", "--start-ek", "5", "--delta-ek", "0,05",
+                                   "--max-el", "1", "--cycles", "120", "--seed", "7"};
+  RecordRun(ParseOptions(args, ','), ',');
+  EXPECT_TRUE(ReadBytes(comma) == ReadBytes(point));
+}
+
+// Whatever ends a recording early, nothing is left under the final name nor
+// as a temporary file, and a file that was there keeps its content.
+TEST_F(RecorderTest, FailedOrInterruptedRunsLeaveNoFile) {
+  const std::string name = dir.File("run.rec");
+  int cycles = 0;
+  TRecordHooks interrupt;
+  interrupt.Progress = [&](std::int32_t done) { cycles = done; };
+  interrupt.Interrupted = [&] { return cycles >= 50; };
+  try {
+    RecordRun(SmallRun(name), '.', interrupt);
+    ADD_FAILURE() << "not interrupted";
+  } catch (const ERecordInterrupted& error) {
+    EXPECT_STREQ(error.what(), "прервано; пройдено циклов: 50; файл не записан");
+  }
+  EXPECT_EQ(cycles, 50);
+  EXPECT_TRUE(dir.Names().empty());
+
+  // A base step of 0 keeps the time at 0: the frequency indicator divides
+  // 0 by 0 in the first cycle and ends the run, as in the window.
+  DravikRecordTest::WriteText(name, "old");
+  try {
+    RecordRun(SmallRun(name, {"--time-step", "0", "--force"}), '.');
+    ADD_FAILURE() << "ran";
+  } catch (const ERecordError& error) {
+    EXPECT_STREQ(error.what(),
+                 "расчёт прерван ошибкой «Invalid floating point operation»; "
+                 "пройдено циклов: 0; файл не записан");
+  }
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"run.rec"});
+  EXPECT_EQ(ReadBytes(name), "old");
+
+  // An existing file without --force: refused before the run.
+  TRecordHooks watch;
+  watch.Progress = [&](std::int32_t) { ADD_FAILURE() << "ran"; };
+  EXPECT_THROW(RecordRun(SmallRun(name), '.', watch), ERecordError);
+  EXPECT_EQ(ReadBytes(name), "old");
+}
+
+// A disk that fills up (here a file size limit, which fails the write the
+// same way) ends the recording with the system's reason and no file.
+TEST_F(RecorderTest, FullDiskLeavesNoFile) {
+  const std::string name = dir.File("run.rec");
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;  // six and a half rows
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  try {
+    RecordRun(SmallRun(name, {"--cycles", "20"}), '.');
+  } catch (const ERecordError& error) {
+    message = error.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_NE(message.find("не удалось записать"), std::string::npos) << message;
+  EXPECT_NE(message.find("File too large"), std::string::npos) << message;
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+}  // namespace
