@@ -146,7 +146,6 @@ QLabel* AddValueLabel(QWidget* box, const char* name, int left, int top, const Q
   QLabel* label = AddLabel(box, name, left, top, caption);
   constexpr int FrameMargin = 2;
   label->resize(box->width() - left - FrameMargin, label->height());
-  label->setAutoFillBackground(true);
   return label;
 }
 

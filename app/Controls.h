@@ -125,8 +125,7 @@ class TInertLabel : public QLabel {
 /// Sets a label's text and sizes the label to it, as auto-sized labels do.
 void SetCaption(QLabel* label, const QString& text);
 /// A value label of fixed width, from left to the inner right edge of its
-/// box, that paints its own background: rewriting its text every cycle then
-/// neither re-lays it out nor repaints the box under it.
+/// box: rewriting its text every cycle then does not re-lay it out.
 QLabel* AddValueLabel(QWidget* box, const char* name, int left, int top, const QString& caption);
 /// Sets the text of a value label; unchanged text changes nothing.
 void SetValueCaption(QLabel* label, const QString& text);
