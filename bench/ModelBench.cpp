@@ -22,6 +22,7 @@
 #include "ReferenceModel.h"
 #endif
 #include "WindowBench.h"
+#include "WindowDefaults.h"
 
 using namespace DravikCore;
 
@@ -49,20 +50,11 @@ const TScheme kSchemes[] = {
 };
 #endif
 
-void SetWindowDefaults(std::int32_t n) {
+// A fresh run at the opening parameters with n molecules, as Start sets it up.
+void StartModelRun(std::int32_t n) {
   ResetModel();
-  ConstL = 3e-6L;
-  ConstR0 = 4e-8L;
-  ConstQ = 1e-7L;
-  ConstU0 = 2.7613e-14L;
-  ConstM = 2.1587e-22L;
-  ConstK = 1.3806e-16L;
-  ConstC = 1.125L;
+  DravikTest::SetWindowDefaults();
   ConstN = n;
-  SquareCount = 30;
-  StartDeltaTime = 1e-13L;
-  StartFullEk = 0.2L;
-  StartFormKind = 1;
   SeedRandom(1);
   InitAtoms();
   CurrentCycles = 1;
@@ -146,7 +138,7 @@ int main(int argc, char** argv) {
       double fast = 0;
       for (int threads : threadCounts) {
         SetPairThreads(threads);
-        SetWindowDefaults(n);
+        StartModelRun(n);
         fast = TimeCycles(s.step, &CountEnergies, minCycles, minSeconds);
         std::printf("bench scheme=%s n=%d threads=%d cycles_per_s=%.1f\n", s.name, ConstN,
                     PairThreads(), fast);
@@ -161,7 +153,7 @@ int main(int argc, char** argv) {
 #ifdef DRAVIK_HAVE_REFERENCE
       if (reference) {
         SetPairThreads(1);
-        SetWindowDefaults(n);
+        StartModelRun(n);
         const double plain =
             TimeCycles(s.referenceStep, &DravikReference::CountEnergies, 2, minSeconds);
         std::printf("bench scheme=%s n=%d threads=1 impl=reference cycles_per_s=%.1f ratio=%.2f\n",
@@ -176,7 +168,7 @@ int main(int argc, char** argv) {
     for (std::int32_t n : {250, 500, 2000, 4000}) {
       for (int threads : threadCounts) {
         SetPairThreads(threads);
-        SetWindowDefaults(n);
+        StartModelRun(n);
         const double fast = TimeCycles(&StepVerlet, &CountEnergies, minCycles, minSeconds);
         std::printf("bench scheme=Verlet n=%d threads=%d cycles_per_s=%.1f\n", ConstN,
                     PairThreads(), fast);
