@@ -51,8 +51,8 @@ TRecordOptions DefaultOptions(char separator);
 /// Parses the arguments that follow the program name. Number texts convert
 /// as at Start, with the locale's separator; a point is accepted as well and
 /// rewritten to that separator, so the run reads the value the user meant.
-/// Throws EUsageError naming the option at fault. With --help, nothing is
-/// checked beyond the option names.
+/// Throws EUsageError naming the option at fault. With -h or --help anywhere,
+/// nothing else is looked at and Help is set.
 TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator);
 
 /// The text of --help: every option with its panel caption and its default.
