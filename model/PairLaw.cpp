@@ -137,6 +137,18 @@ std::int32_t HalfOfLowerRows(std::int32_t n) {
   return n + 1;
 }
 
+// The contribution of molecule j to molecule k, where (dx, dy) is k's
+// position less j's; the pair's distance is taken into least. The
+// contribution of k to j is its exact negative.
+inline void Contribution(const TPairLaw& law, long double dx, long double dy, long double& least,
+                         long double& cx, long double& cy) {
+  const long double r = PairDistance(dx, dy);
+  if (r < least) least = r;
+  const long double f = law.Force(r);
+  cx = f * dx / r;
+  cy = f * dy / r;
+}
+
 // The ordinary pass inside the block [lo, hi]: each pair once, adding onto
 // forces that already hold the contributions of all partners below lo.
 long double BlockPass(TPairScratch& s, std::int32_t lo, std::int32_t hi, const TPairLaw& law,
@@ -152,13 +164,8 @@ long double BlockPass(TPairScratch& s, std::int32_t lo, std::int32_t hi, const T
     long double fxk = fx[k];
     long double fyk = fy[k];
     for (std::int32_t j = k + 1; j <= hi; ++j) {
-      const long double dx = xk - x[j];
-      const long double dy = yk - y[j];
-      const long double r = PairDistance(dx, dy);
-      if (r < least) least = r;
-      const long double f = law.Force(r);
-      const long double cx = f * dx / r;
-      const long double cy = f * dy / r;
+      long double cx, cy;
+      Contribution(law, xk - x[j], yk - y[j], least, cx, cy);
       fxk += cx;
       fyk += cy;
       fx[j] -= cx;
@@ -185,13 +192,8 @@ long double CrossPass(TPairScratch& s, const TCrossLevel& level, const TPairLaw&
     long double* const rowX = gScratch.crossX.data() + level.offset + (a - level.lo) * width;
     long double* const rowY = gScratch.crossY.data() + level.offset + (a - level.lo) * width;
     for (std::int32_t b = level.split; b <= level.hi; ++b) {
-      const long double dx = xa - x[b];
-      const long double dy = ya - y[b];
-      const long double r = PairDistance(dx, dy);
-      if (r < least) least = r;
-      const long double f = law.Force(r);
-      const long double cx = f * dx / r;
-      const long double cy = f * dy / r;
+      long double cx, cy;
+      Contribution(law, xa - x[b], ya - y[b], least, cx, cy);
       rowX[b - level.split] = cx;
       rowY[b - level.split] = cy;
       fx[b] -= cx;
