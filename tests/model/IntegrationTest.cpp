@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "ModelTestSupport.h"
@@ -15,6 +17,9 @@ struct TScheme {
   const char* name;
   TStep step;
 };
+// Test names and failure messages show the scheme's name.
+void PrintTo(const TScheme& scheme, std::ostream* os) { *os << scheme.name; }
+
 const TScheme kSchemes[] = {{"Verlet", &StepVerlet}, {"RungeKutta", &StepRungeKutta}, {"Euler", &StepEuler}};
 
 class EveryScheme : public DravikTest::ModelTest, public ::testing::WithParamInterface<TScheme> {

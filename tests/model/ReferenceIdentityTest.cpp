@@ -2,6 +2,8 @@
 // of many cycles for every scheme and for the walls and surface in between.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <vector>
 
@@ -82,6 +84,9 @@ struct TScheme {
   TStep fast;
   TStep reference;
 };
+
+// Test names and failure messages show the scheme's name.
+void PrintTo(const TScheme& scheme, std::ostream* os) { *os << scheme.name; }
 
 const TScheme kSchemes[] = {
     {"Verlet", &StepVerlet, &DravikReference::StepVerlet},
