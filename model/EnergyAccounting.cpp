@@ -14,18 +14,24 @@ inline std::int64_t RowOffset(std::int32_t k) {
 }
 
 // Rows [from, to): each molecule's potential with its partners above it,
-// each pair evaluated once and kept for the partner's lower row.
-void UpperRows(TPairScratch& s, std::int32_t n, const TPairLaw& law, std::int32_t from,
-               std::int32_t to) {
+// each pair evaluated once and kept for the partner's lower row. A pair
+// whose two molecules still stand where the last force pass met them takes
+// the potential that pass kept.
+void UpperRows(TPairScratch& s, std::int32_t n, const TPairLaw& law, const TPotentialCache* cache,
+               std::int32_t from, std::int32_t to) {
   const long double* const x = s.X;
   const long double* const y = s.Y;
   long double* const pairU = s.PairU;
+  const std::uint8_t* const valid = s.Valid;
   for (std::int32_t k = from; k < to; ++k) {
     long double ep = 0;
     const long double xk = x[k];
     const long double yk = y[k];
+    const bool kept = cache != nullptr && valid[k];
+    const std::int64_t rowBase = kept ? UpperIndex(n, k, k + 1) - (k + 1) : 0;  // + j
     for (std::int32_t j = k + 1; j <= n; ++j) {
-      const long double u = law.Potential(PairDistance(xk - x[j], yk - y[j]));
+      const long double u = kept && valid[j] ? cache->U[rowBase + j]
+                                             : law.Potential(PairDistance(xk - x[j], yk - y[j]));
       ep += u;
       if (pairU) pairU[RowOffset(j) + (k - 1)] = u;
     }
@@ -73,12 +79,14 @@ void AccountEnergies() {
     s.Y[k] = Atoms[k].Y;
   }
 
+  const TPotentialCache* cache = MatchPotentialCache(s, n, law);
+
   // The pair sums of each molecule do not depend on the others', so the
   // molecules are shared by the threads; the totals below are then taken
   // over the molecules in increasing number, as one thread would take them.
   if (PairThreads() >= 2 && n >= 64) {
     auto upper = [&](int part) {
-      UpperRows(s, n, law, part == 0 ? 1 : s.UpperSplit, part == 0 ? s.UpperSplit : n + 1);
+      UpperRows(s, n, law, cache, part == 0 ? 1 : s.UpperSplit, part == 0 ? s.UpperSplit : n + 1);
     };
     RunOnBothThreads(upper);
     auto complete = [&](int part) {
@@ -86,7 +94,7 @@ void AccountEnergies() {
     };
     RunOnBothThreads(complete);
   } else {
-    UpperRows(s, n, law, 1, n + 1);
+    UpperRows(s, n, law, cache, 1, n + 1);
     CompleteMolecules(s, law, 1, n + 1);
   }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -74,6 +75,8 @@ struct TForcePlan {
 struct TScratchStore {
   std::vector<long double> x, y, fx, fy, pairU, epUpper, ek, v2, speed;
   std::vector<long double> crossX, crossY;
+  std::vector<long double> cacheU[2], cacheX[2], cacheY[2];
+  std::vector<std::uint8_t> valid;
   TForcePlan plan;
   TPairScratch view;
 };
@@ -140,19 +143,27 @@ std::int32_t HalfOfLowerRows(std::int32_t n) {
 // The contribution of molecule j to molecule k, where (dx, dy) is k's
 // position less j's; the pair's distance is taken into least. The
 // contribution of k to j is its exact negative.
+// With Keep, the pair's potential is stored at u as well.
+template <bool Keep>
 inline void Contribution(const TPairLaw& law, long double dx, long double dy, long double& least,
-                         long double& cx, long double& cy) {
+                         long double& cx, long double& cy, long double* u) {
   const long double r = PairDistance(dx, dy);
   if (r < least) least = r;
-  const long double f = law.Force(r);
+  long double f;
+  if constexpr (Keep) {
+    f = law.ForceAndPotential(r, *u);
+  } else {
+    f = law.Force(r);
+  }
   cx = f * dx / r;
   cy = f * dy / r;
 }
 
 // The ordinary pass inside the block [lo, hi]: each pair once, adding onto
 // forces that already hold the contributions of all partners below lo.
-long double BlockPass(TPairScratch& s, std::int32_t lo, std::int32_t hi, const TPairLaw& law,
-                      long double least) {
+template <bool Keep>
+long double BlockPass(TPairScratch& s, std::int32_t n, std::int32_t lo, std::int32_t hi,
+                      const TPairLaw& law, long double least, long double* keptU) {
   long double* const x = s.X;
   long double* const y = s.Y;
   long double* const fx = s.FX;
@@ -163,9 +174,11 @@ long double BlockPass(TPairScratch& s, std::int32_t lo, std::int32_t hi, const T
     // Contributions from partners below k are already in fx[k], in order.
     long double fxk = fx[k];
     long double fyk = fy[k];
+    const std::int64_t rowBase = UpperIndex(n, k, k + 1) - (k + 1);  // + j: the pair (k, j)
     for (std::int32_t j = k + 1; j <= hi; ++j) {
       long double cx, cy;
-      Contribution(law, xk - x[j], yk - y[j], least, cx, cy);
+      Contribution<Keep>(law, xk - x[j], yk - y[j], least, cx, cy,
+                         Keep ? keptU + (rowBase + j) : nullptr);
       fxk += cx;
       fyk += cy;
       fx[j] -= cx;
@@ -179,8 +192,9 @@ long double BlockPass(TPairScratch& s, std::int32_t lo, std::int32_t hi, const T
 
 // The cross pairs of one level: right molecules receive their left partners
 // in order; the values are kept for the left molecules.
-long double CrossPass(TPairScratch& s, const TCrossLevel& level, const TPairLaw& law,
-                      long double least) {
+template <bool Keep>
+long double CrossPass(TPairScratch& s, std::int32_t n, const TCrossLevel& level,
+                      const TPairLaw& law, long double least, long double* keptU) {
   long double* const x = s.X;
   long double* const y = s.Y;
   long double* const fx = s.FX;
@@ -191,9 +205,11 @@ long double CrossPass(TPairScratch& s, const TCrossLevel& level, const TPairLaw&
     const long double ya = y[a];
     long double* const rowX = gScratch.crossX.data() + level.offset + (a - level.lo) * width;
     long double* const rowY = gScratch.crossY.data() + level.offset + (a - level.lo) * width;
+    const std::int64_t rowBase = UpperIndex(n, a, a + 1) - (a + 1);  // + b: the pair (a, b)
     for (std::int32_t b = level.split; b <= level.hi; ++b) {
       long double cx, cy;
-      Contribution(law, xa - x[b], ya - y[b], least, cx, cy);
+      Contribution<Keep>(law, xa - x[b], ya - y[b], least, cx, cy,
+                         Keep ? keptU + (rowBase + b) : nullptr);
       rowX[b - level.split] = cx;
       rowY[b - level.split] = cy;
       fx[b] -= cx;
@@ -239,8 +255,11 @@ TPairScratch& SizePairScratch(std::int64_t n) {
   std::int64_t crossPairs = 0;
   TForcePlan plan = keepPairs ? PlanForcePass(static_cast<std::int32_t>(n), crossPairs) : TForcePlan{};
   if (!keepPairs) plan.lastLo = 1;
-  EnsureAffordable(8 * count * sizeof(long double) +
-                   (keepPairs ? (pairs + 2.0L * crossPairs) * sizeof(long double) : 0));
+  // The potential caches hold two more triangles; they come last in line.
+  const bool keepPotentials = 3 * pairs * sizeof(long double) <= kPairTableBudget;
+  EnsureAffordable(12 * count * sizeof(long double) +
+                   (keepPairs ? (pairs + 2.0L * crossPairs) * sizeof(long double) : 0) +
+                   (keepPotentials ? 2 * pairs * sizeof(long double) : 0));
   try {
     const auto size = static_cast<std::size_t>(n + 1);
     for (auto* v : {&gScratch.x, &gScratch.y, &gScratch.fx, &gScratch.fy, &gScratch.epUpper,
@@ -249,6 +268,12 @@ TPairScratch& SizePairScratch(std::int64_t n) {
     gScratch.pairU.assign(keepPairs ? static_cast<std::size_t>(pairs) : 0, 0);
     gScratch.crossX.assign(static_cast<std::size_t>(crossPairs), 0);
     gScratch.crossY.assign(static_cast<std::size_t>(crossPairs), 0);
+    for (int c = 0; c < 2; ++c) {
+      gScratch.cacheU[c].assign(keepPotentials ? static_cast<std::size_t>(pairs) : 0, 0);
+      gScratch.cacheX[c].assign(size, 0);
+      gScratch.cacheY[c].assign(size, 0);
+    }
+    gScratch.valid.assign(size, 0);
   } catch (const std::bad_alloc&) {
     ReleasePairScratch();
     throw EOutOfMemory();
@@ -266,6 +291,14 @@ TPairScratch& SizePairScratch(std::int64_t n) {
   v.Speed = gScratch.speed.data();
   v.UpperSplit = HalfOfUpperRows(static_cast<std::int32_t>(n));
   v.LowerSplit = HalfOfLowerRows(static_cast<std::int32_t>(n));
+  for (int c = 0; c < 2; ++c) {
+    v.Cache[c] = {};
+    v.Cache[c].U = keepPotentials ? gScratch.cacheU[c].data() : nullptr;
+    v.Cache[c].X = gScratch.cacheX[c].data();
+    v.Cache[c].Y = gScratch.cacheY[c].data();
+  }
+  v.LatestCache = 0;
+  v.Valid = gScratch.valid.data();
   return v;
 }
 
@@ -276,7 +309,11 @@ TPairScratch& PairScratchFor(std::int32_t n) {
 
 void ReleasePairScratch() { gScratch = TScratchStore{}; }
 
-void ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR) {
+namespace {
+
+template <bool Keep>
+void RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR,
+                  long double* keptU) {
   for (std::int32_t k = 1; k <= n; ++k) {
     s.FX[k] = 0;
     s.FY[k] = 0;
@@ -284,7 +321,7 @@ void ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double
   const long double start = minR ? *minR : 0;
   const TForcePlan& plan = gScratch.plan;
   if (PairThreads() < 2 || plan.levels.empty()) {
-    const long double least = BlockPass(s, 1, n, law, start);
+    const long double least = BlockPass<Keep>(s, n, 1, n, law, start, keptU);
     if (minR) *minR = least;
     return;
   }
@@ -292,12 +329,13 @@ void ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double
   long double least[2] = {start, start};
   for (const TCrossLevel& level : plan.levels) {
     auto task = [&](int part) {
-      least[part] = part == 0 ? BlockPass(s, level.lo, level.split - 1, law, least[0])
-                              : CrossPass(s, level, law, least[1]);
+      least[part] = part == 0
+                        ? BlockPass<Keep>(s, n, level.lo, level.split - 1, law, least[0], keptU)
+                        : CrossPass<Keep>(s, n, level, law, least[1], keptU);
     };
     RunOnBothThreads(task);
   }
-  least[0] = BlockPass(s, plan.lastLo, n, law, least[0]);
+  least[0] = BlockPass<Keep>(s, n, plan.lastLo, n, law, least[0], keptU);
   auto add = [&](int part) {
     if (part == 0) {
       AddCrossRows(s, 1, plan.addSplit);
@@ -307,6 +345,54 @@ void ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double
   };
   RunOnBothThreads(add);
   if (minR) *minR = std::min(least[0], least[1]);
+}
+
+}  // namespace
+
+void ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR) {
+  // The potentials go to the older of the two caches, which becomes the latest.
+  TPotentialCache& cache = s.Cache[1 - s.LatestCache];
+  if (cache.U == nullptr) {
+    RunForcePass<false>(s, n, law, minR, nullptr);
+    return;
+  }
+  cache.Filled = false;
+  RunForcePass<true>(s, n, law, minR, cache.U);
+  // A pass that met an error (its routine is about to report it) keeps
+  // nothing: the energy pass must meet the error itself.
+  if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) return;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    cache.X[k] = s.X[k];
+    cache.Y[k] = s.Y[k];
+  }
+  cache.R06 = law.R06;
+  cache.R012 = law.R012;
+  cache.U0 = law.U0;
+  cache.Filled = true;
+  s.LatestCache = 1 - s.LatestCache;
+}
+
+const TPotentialCache* MatchPotentialCache(TPairScratch& s, std::int32_t n, const TPairLaw& law) {
+  // Bitwise equality of positions: equal values give equal distances (a
+  // signed zero only changes signs that are squared away).
+  const auto matches = [&](const TPotentialCache& cache) {
+    std::int32_t count = 0;
+    if (!cache.Filled || cache.U == nullptr || !(cache.R06 == law.R06) ||
+        !(cache.R012 == law.R012) || !(cache.U0 == law.U0)) {
+      return count;
+    }
+    for (std::int32_t k = 1; k <= n; ++k) count += cache.X[k] == s.X[k] && cache.Y[k] == s.Y[k];
+    return count;
+  };
+  const TPotentialCache& latest = s.Cache[s.LatestCache];
+  const TPotentialCache& older = s.Cache[1 - s.LatestCache];
+  const std::int32_t latestCount = matches(latest);
+  const std::int32_t olderCount = latestCount == n ? 0 : matches(older);
+  const TPotentialCache* chosen = latestCount >= olderCount ? &latest : &older;
+  if (std::max(latestCount, olderCount) == 0) return nullptr;
+  for (std::int32_t k = 1; k <= n; ++k)
+    s.Valid[k] = chosen->X[k] == s.X[k] && chosen->Y[k] == s.Y[k];
+  return chosen;
 }
 
 }  // namespace DravikCore

@@ -46,6 +46,17 @@ struct TPairLaw {
     return (Attract / r7 + Repel / r13) * U0;
   }
 
+  /// PairForce(r), and PairPotential(r) into u, from the same powers of r.
+  long double ForceAndPotential(long double r, long double& u) const {
+    const long double r2 = r * r;
+    const long double r4 = r2 * r2;
+    const long double r8 = r4 * r4;
+    const long double r7 = (r * r2) * r4;
+    const long double r13 = (r * r4) * r8;
+    u = (R06 / (r2 * r4) - R012 / (r4 * r8)) * MinusU0;
+    return (Attract / r7 + Repel / r13) * U0;
+  }
+
   /// PairPotential(r), with r^6 and r^12 by the same sequence.
   long double Potential(long double r) const {
     const long double r2 = r * r;
@@ -60,6 +71,24 @@ struct TPairLaw {
 /// The distance of two points as the pair law takes it.
 inline long double PairDistance(long double dx, long double dy) {
   return std::sqrt(dx * dx + dy * dy);
+}
+
+/// The pair potentials a force pass met on its way, kept for the energy
+/// accounting of the next cycle, which sees the same positions unless the
+/// walls moved a molecule. Keyed by the exact positions and the pair law
+/// they belong to, so a potential is taken only where it is the one the
+/// energy pass would compute.
+struct TPotentialCache {
+  long double* U = nullptr;  ///< upper rows: pair (k, j > k) at UpperIndex(n, k, j)
+  long double* X = nullptr;  ///< the positions of the pass
+  long double* Y = nullptr;
+  long double R06 = 0, R012 = 0, U0 = 0;
+  bool Filled = false;
+};
+
+/// Index of the pair (k, j), k < j, in a triangle of upper rows.
+inline std::int64_t UpperIndex(std::int32_t n, std::int32_t k, std::int32_t j) {
+  return static_cast<std::int64_t>(k - 1) * n - static_cast<std::int64_t>(k - 1) * k / 2 + (j - k - 1);
 }
 
 /// Per-molecule arrays (index 1..n) of the pair passes, sized once per run
@@ -82,6 +111,12 @@ struct TPairScratch {
   /// rows above (partners above k) and the rows below (partners below k).
   std::int32_t UpperSplit = 1;
   std::int32_t LowerSplit = 1;
+  /// The last two force passes' potentials (the energy pass of a cycle sees
+  /// the positions of the step before this cycle's, or of this cycle's own
+  /// for Euler); empty when they would not fit the memory budget.
+  TPotentialCache Cache[2];
+  int LatestCache = 0;
+  std::uint8_t* Valid = nullptr;  ///< per molecule: at its cached position
 };
 
 /// Sizes the scratch arrays for n molecules; called by InitAtoms only.
@@ -98,8 +133,13 @@ void EnsureAffordable(long double bytes);
 /// once with equal and opposite contributions, every molecule receiving its
 /// contributions in increasing order of the partner's number. Reads
 /// scratch X, Y; writes scratch FX, FY. When minR is given, every pair
-/// distance is taken into it.
+/// distance is taken into it. The pair potentials met on the way are kept
+/// for the next energy pass.
 void ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR);
+
+/// The cache of potentials taken at the positions now in scratch X, Y for
+/// the most molecules, with Valid[k] telling which; null when none is.
+const TPotentialCache* MatchPotentialCache(TPairScratch& s, std::int32_t n, const TPairLaw& law);
 
 /// Steps 1 and 2 of the energy accounting on the current fields of Atoms.
 void AccountEnergies();
