@@ -173,3 +173,48 @@ TEST_F(InitialState, InitialForcesMatchTheReference) {
 }
 
 }  // namespace
+
+namespace {
+
+// The energy accounting may take the potentials the last force pass kept;
+// a molecule moved since, or a new pair law, must make it compute afresh.
+class KeptPotentials : public DravikTest::ModelTest {};
+
+TEST_F(KeptPotentials, AMovedMoleculeOrANewLawIsComputedAfresh) {
+  struct Case {
+    const char* name;
+    void (*change)();
+  };
+  const Case cases[] = {
+      {"unchanged", [] {}},
+      {"one molecule moved", [] { Atoms[7].X += 1e-9L; }},
+      {"every molecule moved", [] { for (auto& a : Atoms) a.Y = a.Y * 1.001L; }},
+      {"a new energy parameter", [] { ConstU0 *= 2; }},
+      {"a new distance parameter", [] { ConstR0 *= 1.01L; }},
+  };
+  for (const Case& c : cases) {
+    for (int threads : {1, 2}) {
+      SetPairThreads(threads);
+      ResetModel();
+      DravikTest::SetWindowDefaults();
+      ConstN = 200;
+      StartFormKind = 0;
+      SeedRandom(5);
+      InitAtoms();
+      CurrentCycles = 1;
+      CurrentDeltaTime = 1e-13L;
+      StepVerlet();
+      CommitStep();
+      c.change();
+      const TSnapshot before = TSnapshot::Take();
+      CountEnergies();
+      const TSnapshot fast = TSnapshot::Take();
+      before.Restore();
+      DravikReference::CountEnergies();
+      EXPECT_TRUE(Identical(fast, TSnapshot::Take())) << c.name << ", threads " << threads;
+    }
+  }
+  SetPairThreads(2);
+}
+
+}  // namespace
