@@ -6,24 +6,20 @@
 // cycle creates no thread and allocates nothing.
 #pragma once
 
+#include "DravikCore.h"
+
 namespace DravikCore {
 
-/// Number of threads the pair passes use: 1 or 2. Two by default when the
-/// machine has at least two cores.
-int PairThreads();
-/// Sets the number of pair-pass threads (1 or 2; other values are clamped).
-void SetPairThreads(int threads);
-
-/// Runs task(0) on the calling thread and task(1) on the worker and returns
-/// when both are done. Floating-point flags raised by the worker are raised
-/// on the calling thread too, so the caller's flag test sees them.
-template <class F>
-void RunOnBothThreads(F& task);
+// PairThreads and SetPairThreads, which choose one or two threads, are
+// public: see DravikCore.h.
 
 namespace detail {
 void RunOnBothThreads(void (*fn)(void*, int), void* context);
 }
 
+/// Runs task(0) on the calling thread and task(1) on the worker and returns
+/// when both are done. Floating-point flags raised by the worker are raised
+/// on the calling thread too, so the caller's flag test sees them.
 template <class F>
 void RunOnBothThreads(F& task) {
   detail::RunOnBothThreads([](void* context, int part) { (*static_cast<F*>(context))(part); },
