@@ -1,9 +1,15 @@
 #include "PairWorkers.h"
 
+#include <atomic>
 #include <cfenv>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "DravikCore.h"
 
@@ -15,8 +21,36 @@ int DefaultThreads() { return std::thread::hardware_concurrency() >= 2 ? 2 : 1; 
 
 int gThreads = DefaultThreads();
 
+// How long a thread waiting for its partner keeps polling before it sleeps.
+// Within a cycle the passes follow one another within tens of microseconds,
+// while waking a sleeping thread costs about a tenth of a millisecond on a
+// virtual machine, several times per cycle.
+constexpr std::chrono::microseconds kSpin{200};
+
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#endif
+}
+
+// Polls ready() for up to kSpin; returns whether it came true.
+template <class Ready>
+bool SpinUntil(Ready ready) {
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + kSpin;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+      Relax();
+    }
+    if (Clock::now() >= until) return ready();
+  }
+}
+
 // The one worker thread: waits for a task, runs part 1 of it, reports its
-// floating-point flags, waits again.
+// floating-point flags, waits again. `pending_` changes only under the
+// mutex, so a thread that polls it in vain can sleep on the condition
+// without missing the change.
 class TWorker {
  public:
   ~TWorker() {
@@ -35,28 +69,39 @@ class TWorker {
       if (!thread_.joinable()) thread_ = std::thread(&TWorker::Loop, this);
       fn_ = fn;
       context_ = context;
-      pending_ = true;
+      pending_.store(true, std::memory_order_release);
     }
     wake_.notify_one();
     fn(context, 0);
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return !pending_; });
+    const auto finished = [this] { return !pending_.load(std::memory_order_acquire); };
+    if (!SpinUntil(finished)) {
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, finished);
+    }
     if (flags_) std::feraiseexcept(flags_);
   }
 
  private:
   void Loop() {
-    std::unique_lock lock(mutex_);
+    const auto wanted = [this] { return pending_.load(std::memory_order_acquire); };
     for (;;) {
-      wake_.wait(lock, [this] { return pending_ || stop_; });
-      if (stop_) return;
-      lock.unlock();
+      SpinUntil(wanted);
+      void (*fn)(void*, int);
+      void* context;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return wanted() || stop_; });
+        if (stop_) return;
+        fn = fn_;
+        context = context_;
+      }
       std::feclearexcept(FE_ALL_EXCEPT);
-      fn_(context_, 1);
-      const int flags = std::fetestexcept(FE_ALL_EXCEPT);
-      lock.lock();
-      flags_ = flags;
-      pending_ = false;
+      fn(context, 1);
+      flags_ = std::fetestexcept(FE_ALL_EXCEPT);
+      {
+        std::lock_guard lock(mutex_);
+        pending_.store(false, std::memory_order_release);
+      }
       done_.notify_one();
     }
   }
@@ -66,9 +111,9 @@ class TWorker {
   std::condition_variable wake_, done_;
   void (*fn_)(void*, int) = nullptr;
   void* context_ = nullptr;
-  bool pending_ = false;
+  std::atomic<bool> pending_{false};
   bool stop_ = false;
-  int flags_ = 0;
+  int flags_ = 0;  // written by the worker before it clears pending_
 };
 
 TWorker gWorker;

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cfenv>
+#include <chrono>
+#include <thread>
+
+#include "PairWorkers.h"
+
+using namespace DravikCore;
+
+namespace {
+
+// The hand-over between the two threads polls for a while and then sleeps, so
+// tasks must arrive both back to back and after the worker has gone to sleep.
+TEST(PairWorkersTest, EveryTaskRunsEachPartOnceWhetherTheWorkerPollsOrSleeps) {
+  for (const auto gap : {std::chrono::microseconds(0), std::chrono::microseconds(2000)}) {
+    const int rounds = gap.count() == 0 ? 20000 : 20;
+    for (int round = 0; round < rounds; ++round) {
+      std::atomic<int> mask{0};
+      std::thread::id ids[2];
+      auto task = [&](int part) {
+        mask.fetch_or(1 << part);
+        ids[part] = std::this_thread::get_id();
+      };
+      RunOnBothThreads(task);
+      ASSERT_EQ(mask.load(), 3) << "round " << round;
+      ASSERT_EQ(ids[0], std::this_thread::get_id());
+      ASSERT_NE(ids[1], std::this_thread::get_id());
+      std::this_thread::sleep_for(gap);
+    }
+  }
+}
+
+// The model's routines report errors from the flags their passes raised; a
+// flag raised on the worker must reach the calling thread.
+TEST(PairWorkersTest, FlagsRaisedOnTheWorkerReachTheCaller) {
+  for (const int flag : {FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW}) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    auto task = [&](int part) {
+      if (part == 1) std::feraiseexcept(flag);
+    };
+    RunOnBothThreads(task);
+    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), flag);
+  }
+  // And a task that raises nothing leaves the caller's flags as they were.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::feraiseexcept(FE_OVERFLOW);
+  auto quiet = [](int) {};
+  RunOnBothThreads(quiet);
+  EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), FE_OVERFLOW);
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+}  // namespace
