@@ -9,6 +9,8 @@
 //          --reference (also time the plain reference implementation)
 //          --window (also time the whole cycle through the real window,
 //          offscreen: drawing, indicators and the event pass included)
+//          --rounds R (time every figure R times in turn and print the
+//          medians; each ratio is the median of ratios within a round)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -82,6 +84,12 @@ double TimeCycles(TStep step, TStep count, int minCycles, double minSeconds) {
   return cycles / elapsed;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t half = values.size() / 2;
+  return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
 std::vector<std::int32_t> ParseSizes(const char* text) {
   std::vector<std::int32_t> sizes;
   for (const char* p = text; *p;) {
@@ -97,6 +105,7 @@ int main(int argc, char** argv) {
   std::string scheme = "all";
   std::vector<std::int32_t> sizes;
   int minCycles = 3;
+  int rounds = 1;
   double minSeconds = 1.0;
   bool reference = false;
   bool window = false;
@@ -110,6 +119,8 @@ int main(int argc, char** argv) {
       sizes = ParseSizes(argv[++i]);
     } else if (arg == "--cycles" && hasValue) {
       minCycles = std::atoi(argv[++i]);
+    } else if (arg == "--rounds" && hasValue) {
+      rounds = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--seconds" && hasValue) {
       minSeconds = std::atof(argv[++i]);
     } else if (arg == "--threads" && hasValue) {
@@ -123,7 +134,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: dravik_bench [--scheme Verlet|RungeKutta|Euler|all] [--n N[,N...]]\n"
                    "                    [--cycles C] [--seconds S] [--threads 1|2|both] [--reference]\n"
-                   "                    [--window]\n");
+                   "                    [--window] [--rounds R]\n");
       return 2;
     }
   }
@@ -135,32 +146,47 @@ int main(int argc, char** argv) {
     ++schemeIndex;
     if (scheme != "all" && scheme != s.name) continue;
     for (std::int32_t n : sizes) {
-      double fast = 0;
-      for (int threads : threadCounts) {
-        SetPairThreads(threads);
-        StartModelRun(n);
-        fast = TimeCycles(s.step, &CountEnergies, minCycles, minSeconds);
-        std::printf("bench scheme=%s n=%d threads=%d cycles_per_s=%.1f\n", s.name, ConstN,
-                    PairThreads(), fast);
-        std::fflush(stdout);
+      // Each round times every figure once, one after the other, so a ratio
+      // compares figures taken within seconds of each other; the medians over
+      // the rounds are printed.
+      std::vector<std::vector<double>> model(threadCounts.size());
+      std::vector<double> whole, wholeRatio, plain, plainRatio;
+      for (int round = 0; round < rounds; ++round) {
+        double fast = 0;
+        for (std::size_t t = 0; t < threadCounts.size(); ++t) {
+          SetPairThreads(threadCounts[t]);
+          StartModelRun(n);
+          fast = TimeCycles(s.step, &CountEnergies, minCycles, minSeconds);
+          model[t].push_back(fast);
+        }
+        if (window) {
+          whole.push_back(WindowCyclesPerSecond(argc, argv, schemeIndex, n, minSeconds));
+          wholeRatio.push_back(whole.back() / fast);
+        }
+#ifdef DRAVIK_HAVE_REFERENCE
+        if (reference) {
+          const int threads = PairThreads();
+          SetPairThreads(1);
+          StartModelRun(n);
+          plain.push_back(TimeCycles(s.referenceStep, &DravikReference::CountEnergies, 2, minSeconds));
+          plainRatio.push_back(fast / plain.back());  // the last model figure / reference
+          SetPairThreads(threads);
+        }
+#endif
+      }
+      for (std::size_t t = 0; t < threadCounts.size(); ++t) {
+        std::printf("bench scheme=%s n=%d threads=%d cycles_per_s=%.1f\n", s.name, n,
+                    threadCounts[t], Median(model[t]));
       }
       if (window) {
-        const double whole = WindowCyclesPerSecond(argc, argv, schemeIndex, n, std::max(minSeconds, 3.0));
         std::printf("bench scheme=%s n=%d threads=%d impl=window cycles_per_s=%.1f ratio=%.2f\n",
-                    s.name, ConstN, PairThreads(), whole, whole / fast);
-        std::fflush(stdout);
+                    s.name, n, PairThreads(), Median(whole), Median(wholeRatio));
       }
-#ifdef DRAVIK_HAVE_REFERENCE
-      if (reference) {
-        SetPairThreads(1);
-        StartModelRun(n);
-        const double plain =
-            TimeCycles(s.referenceStep, &DravikReference::CountEnergies, 2, minSeconds);
+      if (reference && !plain.empty()) {
         std::printf("bench scheme=%s n=%d threads=1 impl=reference cycles_per_s=%.1f ratio=%.2f\n",
-                    s.name, ConstN, plain, fast / plain);  // ratio: last fast figure / reference
-        std::fflush(stdout);
+                    s.name, n, Median(plain), Median(plainRatio));
       }
-#endif
+      std::fflush(stdout);
     }
   }
   // Scaling with the molecule count, for the Verlet scheme.
