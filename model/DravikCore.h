@@ -137,8 +137,8 @@ void SeedRandom(std::uint64_t seed);
 
 // ---- Threads ----------------------------------------------------------------
 
-/// Threads of the pair passes: 2 by default on a machine with two cores or
-/// more, else 1. Results are bit-identical for either count.
+/// Threads of the pair passes: 2 by default when the process may run on two
+/// cores or more, else 1. Results are bit-identical for either count.
 int PairThreads();
 /// Sets the pair-pass threads (1 or 2; other values are clamped).
 void SetPairThreads(int threads);

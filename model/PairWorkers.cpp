@@ -7,6 +7,9 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -17,9 +20,7 @@ namespace DravikCore {
 
 namespace {
 
-int DefaultThreads() { return std::thread::hardware_concurrency() >= 2 ? 2 : 1; }
-
-int gThreads = DefaultThreads();
+int gThreads = AvailableCores() >= 2 ? 2 : 1;
 
 // How long a thread waiting for its partner keeps polling before it sleeps.
 // Within a cycle the passes follow one another within tens of microseconds,
@@ -119,6 +120,16 @@ class TWorker {
 TWorker gWorker;
 
 }  // namespace
+
+int AvailableCores() {
+#ifdef __linux__
+  // The processors this process may run on: a process confined to one core
+  // (taskset, a container's cpuset) gains nothing from a second thread.
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
 
 int PairThreads() { return gThreads; }
 

@@ -13,6 +13,10 @@ namespace DravikCore {
 // PairThreads and SetPairThreads, which choose one or two threads, are
 // public: see DravikCore.h.
 
+/// The number of processors this process may run on; the default of
+/// PairThreads is two when this is at least two.
+int AvailableCores();
+
 namespace detail {
 void RunOnBothThreads(void (*fn)(void*, int), void* context);
 }

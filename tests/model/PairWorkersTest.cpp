@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cfenv>
@@ -50,6 +51,21 @@ TEST(PairWorkersTest, FlagsRaisedOnTheWorkerReachTheCaller) {
   RunOnBothThreads(quiet);
   EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), FE_OVERFLOW);
   std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+// A process confined to one core must not be given a second thread.
+TEST(PairWorkersTest, AvailableCoresFollowsTheAffinityMask) {
+  cpu_set_t original;
+  ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+  EXPECT_EQ(AvailableCores(), CPU_COUNT(&original));
+  int first = 0;
+  while (!CPU_ISSET(first, &original)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(AvailableCores(), 1);
+  ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
 }
 
 }  // namespace
