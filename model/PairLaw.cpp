@@ -59,8 +59,10 @@ constexpr std::int32_t kMinSplitBlock = 96;
 // loop, so each right molecule receives its left partners in increasing
 // order; it keeps the cross values, which each left molecule adds after its
 // own block, again in increasing order. The right block is then split the
-// same way, until it is small enough to finish on one thread. With the left
-// block two thirds of the range the two threads get equal pair counts.
+// same way, until it is small enough to finish on one thread. A left block of
+// two thirds of the range would give the threads equal pair counts; a cross
+// pair costs more (its values are stored and added again), so the left
+// block takes seven tenths.
 struct TCrossLevel {
   std::int32_t lo, split, hi;
   std::int64_t offset;  // of row lo in the cross tables
@@ -96,7 +98,7 @@ TForcePlan PlanForcePass(std::int32_t n, std::int64_t& crossPairs) {
   std::int32_t lo = 1;
   while (n - lo + 1 >= kMinSplitBlock) {
     const std::int64_t size = n - lo + 1;
-    const auto left = static_cast<std::int32_t>((2 * size + 1) / 3);
+    const auto left = static_cast<std::int32_t>((7 * size + 5) / 10);
     plan.levels.push_back({lo, lo + left, n, crossPairs});
     crossPairs += static_cast<std::int64_t>(left) * (size - left);
     lo += left;
