@@ -14,10 +14,15 @@ inline std::int64_t RowOffset(std::int32_t k) {
 }
 
 // Rows [from, to): each molecule's potential with its partners above it,
-// each pair evaluated once and kept for the partner's lower row. A pair
-// whose two molecules still stand where the last force pass met them takes
-// the potential that pass kept.
-void UpperRows(TPairScratch& s, std::int32_t n, const TPairLaw& law, const TPotentialCache* cache,
+// each pair evaluated once and kept for the partner's lower row.
+//
+// With a cache, a pair whose two molecules still stand where the last force
+// pass met them takes the potential that pass kept, and a pair with a moved
+// molecule has its potential computed and written over the kept one, so the
+// cache's triangle then holds every pair's potential at the present
+// positions for the lower rows to read. Without one, the potentials go to
+// the lower triangle PairU (or nowhere when it did not fit).
+void UpperRows(TPairScratch& s, std::int32_t n, const TPairLaw& law, TPotentialCache* cache,
                std::int32_t from, std::int32_t to) {
   const long double* const x = s.X;
   const long double* const y = s.Y;
@@ -27,13 +32,19 @@ void UpperRows(TPairScratch& s, std::int32_t n, const TPairLaw& law, const TPote
     long double ep = 0;
     const long double xk = x[k];
     const long double yk = y[k];
-    const bool kept = cache != nullptr && valid[k];
-    const std::int64_t rowBase = kept ? UpperIndex(n, k, k + 1) - (k + 1) : 0;  // + j
-    for (std::int32_t j = k + 1; j <= n; ++j) {
-      const long double u = kept && valid[j] ? cache->U[rowBase + j]
-                                             : law.Potential(PairDistance(xk - x[j], yk - y[j]));
-      ep += u;
-      if (pairU) pairU[RowOffset(j) + (k - 1)] = u;
+    if (cache != nullptr) {
+      long double* const row = cache->U + (UpperIndex(n, k, k + 1) - (k + 1));  // + j
+      const bool kept = valid[k];
+      for (std::int32_t j = k + 1; j <= n; ++j) {
+        if (!kept || !valid[j]) row[j] = law.Potential(PairDistance(xk - x[j], yk - y[j]));
+        ep += row[j];
+      }
+    } else {
+      for (std::int32_t j = k + 1; j <= n; ++j) {
+        const long double u = law.Potential(PairDistance(xk - x[j], yk - y[j]));
+        ep += u;
+        if (pairU) pairU[RowOffset(j) + (k - 1)] = u;
+      }
     }
     s.EpUpper[k] = ep;
   }
@@ -41,11 +52,28 @@ void UpperRows(TPairScratch& s, std::int32_t n, const TPairLaw& law, const TPote
 
 // Molecules [from, to): kinetic energy, the potential with all partners
 // (those above first, then those below), and the binding test.
-void CompleteMolecules(TPairScratch& s, const TPairLaw& law, std::int32_t from, std::int32_t to) {
+void CompleteMolecules(TPairScratch& s, std::int32_t n, const TPairLaw& law,
+                       const TPotentialCache* cache, std::int32_t from, std::int32_t to) {
   const long double m = ConstM;
   const long double* const x = s.X;
   const long double* const y = s.Y;
   const long double* const pairU = s.PairU;
+  long double* const ep = s.EpAll;
+  for (std::int32_t k = from; k < to; ++k) ep[k] = s.EpUpper[k];
+  if (cache != nullptr) {
+    AddLowerFromUpperRows(cache->U, n, from, to, ep);
+  } else {
+    for (std::int32_t k = from; k < to; ++k) {
+      long double e = ep[k];
+      if (pairU) {
+        const long double* row = pairU + RowOffset(k);
+        for (std::int32_t j = 1; j < k; ++j) e += row[j - 1];
+      } else {
+        for (std::int32_t j = 1; j < k; ++j) e += law.Potential(PairDistance(x[k] - x[j], y[k] - y[j]));
+      }
+      ep[k] = e;
+    }
+  }
   for (std::int32_t k = from; k < to; ++k) {
     TAtomRec& a = Atoms[k];
     const long double v2 = a.VX * a.VX + a.VY * a.VY;
@@ -53,14 +81,7 @@ void CompleteMolecules(TPairScratch& s, const TPairLaw& law, std::int32_t from, 
     s.V2[k] = v2;
     s.Speed[k] = std::sqrt(v2);
     s.Ek[k] = ek;
-    long double ep = s.EpUpper[k];
-    if (pairU) {
-      const long double* row = pairU + RowOffset(k);
-      for (std::int32_t j = 1; j < k; ++j) ep += row[j - 1];
-    } else {
-      for (std::int32_t j = 1; j < k; ++j) ep += law.Potential(PairDistance(x[k] - x[j], y[k] - y[j]));
-    }
-    if (ek < -ep) {
+    if (ek < -ep[k]) {
       a.FreeSteps = 0;
     } else if (a.FreeSteps < std::numeric_limits<std::int32_t>::max()) {
       ++a.FreeSteps;
@@ -69,6 +90,41 @@ void CompleteMolecules(TPairScratch& s, const TPairLaw& law, std::int32_t from, 
 }
 
 }  // namespace
+
+// The pair (j, k) is in row j, so four neighbouring molecules find their
+// partner j side by side: they are taken four at a time, each with its own
+// running sum.
+void AddLowerFromUpperRows(const long double* u, std::int32_t n, std::int32_t from,
+                           std::int32_t to, long double* ep) {
+  const auto at = [&](std::int32_t j, std::int32_t k) { return u[UpperIndex(n, j, k)]; };
+  std::int32_t k = from;
+  for (; k + 3 < to; k += 4) {
+    long double e0 = ep[k], e1 = ep[k + 1], e2 = ep[k + 2], e3 = ep[k + 3];
+    for (std::int32_t j = 1; j < k; ++j) {
+      const long double* const four = u + UpperIndex(n, j, k);
+      e0 += four[0];
+      e1 += four[1];
+      e2 += four[2];
+      e3 += four[3];
+    }
+    // The partners within the four, which come last in each order.
+    e1 += at(k, k + 1);
+    e2 += at(k, k + 2);
+    e2 += at(k + 1, k + 2);
+    e3 += at(k, k + 3);
+    e3 += at(k + 1, k + 3);
+    e3 += at(k + 2, k + 3);
+    ep[k] = e0;
+    ep[k + 1] = e1;
+    ep[k + 2] = e2;
+    ep[k + 3] = e3;
+  }
+  for (; k < to; ++k) {
+    long double e = ep[k];
+    for (std::int32_t j = 1; j < k; ++j) e += at(j, k);
+    ep[k] = e;
+  }
+}
 
 void AccountEnergies() {
   const std::int32_t n = ConstN;
@@ -79,7 +135,7 @@ void AccountEnergies() {
     s.Y[k] = Atoms[k].Y;
   }
 
-  const TPotentialCache* cache = MatchPotentialCache(s, n, law);
+  TPotentialCache* const cache = MatchPotentialCache(s, n, law);
 
   // The pair sums of each molecule do not depend on the others', so the
   // molecules are shared by the threads; the totals below are then taken
@@ -90,13 +146,18 @@ void AccountEnergies() {
     };
     RunOnBothThreads(upper);
     auto complete = [&](int part) {
-      CompleteMolecules(s, law, part == 0 ? 1 : s.LowerSplit, part == 0 ? s.LowerSplit : n + 1);
+      CompleteMolecules(s, n, law, cache, part == 0 ? 1 : s.LowerSplit,
+                        part == 0 ? s.LowerSplit : n + 1);
     };
     RunOnBothThreads(complete);
   } else {
     UpperRows(s, n, law, cache, 1, n + 1);
-    CompleteMolecules(s, law, 1, n + 1);
+    CompleteMolecules(s, n, law, cache, 1, n + 1);
   }
+  // The cache now holds the potentials at the present positions for moved
+  // molecules too, so it no longer matches its key; no later pass needs it
+  // (the next force pass writes over it).
+  if (cache != nullptr) cache->Filled = false;
 
   long double fullEk = 0, fullEp = 0, phase1Ek = 0, phase2Ek = 0;
   long double speedSum = 0, speedSquareSum = 0;

@@ -75,7 +75,7 @@ struct TForcePlan {
 };
 
 struct TScratchStore {
-  std::vector<long double> x, y, fx, fy, pairU, epUpper, ek, v2, speed;
+  std::vector<long double> x, y, fx, fy, pairU, epUpper, epAll, ek, v2, speed;
   std::vector<long double> crossX, crossY;
   std::vector<long double> cacheU[2], cacheX[2], cacheY[2];
   std::vector<std::uint8_t> valid;
@@ -259,13 +259,13 @@ TPairScratch& SizePairScratch(std::int64_t n) {
   if (!keepPairs) plan.lastLo = 1;
   // The potential caches hold two more triangles; they come last in line.
   const bool keepPotentials = 3 * pairs * sizeof(long double) <= kPairTableBudget;
-  EnsureAffordable(12 * count * sizeof(long double) +
+  EnsureAffordable(13 * count * sizeof(long double) +
                    (keepPairs ? (pairs + 2.0L * crossPairs) * sizeof(long double) : 0) +
                    (keepPotentials ? 2 * pairs * sizeof(long double) : 0));
   try {
     const auto size = static_cast<std::size_t>(n + 1);
     for (auto* v : {&gScratch.x, &gScratch.y, &gScratch.fx, &gScratch.fy, &gScratch.epUpper,
-                    &gScratch.ek, &gScratch.v2, &gScratch.speed})
+                    &gScratch.epAll, &gScratch.ek, &gScratch.v2, &gScratch.speed})
       v->assign(size, 0);
     gScratch.pairU.assign(keepPairs ? static_cast<std::size_t>(pairs) : 0, 0);
     gScratch.crossX.assign(static_cast<std::size_t>(crossPairs), 0);
@@ -288,6 +288,7 @@ TPairScratch& SizePairScratch(std::int64_t n) {
   v.FY = gScratch.fy.data();
   v.PairU = keepPairs ? gScratch.pairU.data() : nullptr;
   v.EpUpper = gScratch.epUpper.data();
+  v.EpAll = gScratch.epAll.data();
   v.Ek = gScratch.ek.data();
   v.V2 = gScratch.v2.data();
   v.Speed = gScratch.speed.data();
@@ -374,7 +375,7 @@ void ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double
   s.LatestCache = 1 - s.LatestCache;
 }
 
-const TPotentialCache* MatchPotentialCache(TPairScratch& s, std::int32_t n, const TPairLaw& law) {
+TPotentialCache* MatchPotentialCache(TPairScratch& s, std::int32_t n, const TPairLaw& law) {
   // Bitwise equality of positions: equal values give equal distances (a
   // signed zero only changes signs that are squared away).
   const auto matches = [&](const TPotentialCache& cache) {
@@ -386,11 +387,11 @@ const TPotentialCache* MatchPotentialCache(TPairScratch& s, std::int32_t n, cons
     for (std::int32_t k = 1; k <= n; ++k) count += cache.X[k] == s.X[k] && cache.Y[k] == s.Y[k];
     return count;
   };
-  const TPotentialCache& latest = s.Cache[s.LatestCache];
-  const TPotentialCache& older = s.Cache[1 - s.LatestCache];
+  TPotentialCache& latest = s.Cache[s.LatestCache];
+  TPotentialCache& older = s.Cache[1 - s.LatestCache];
   const std::int32_t latestCount = matches(latest);
   const std::int32_t olderCount = latestCount == n ? 0 : matches(older);
-  const TPotentialCache* chosen = latestCount >= olderCount ? &latest : &older;
+  TPotentialCache* chosen = latestCount >= olderCount ? &latest : &older;
   if (std::max(latestCount, olderCount) == 0) return nullptr;
   for (std::int32_t k = 1; k <= n; ++k)
     s.Valid[k] = chosen->X[k] == s.X[k] && chosen->Y[k] == s.Y[k];

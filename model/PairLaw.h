@@ -104,6 +104,7 @@ struct TPairScratch {
   /// null when it would not fit the memory budget.
   long double* PairU = nullptr;
   long double* EpUpper = nullptr;  ///< potential with the partners above k
+  long double* EpAll = nullptr;    ///< potential with all partners
   long double* Ek = nullptr;       ///< kinetic energy
   long double* V2 = nullptr;       ///< squared speed
   long double* Speed = nullptr;
@@ -139,7 +140,14 @@ void ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double
 
 /// The cache of potentials taken at the positions now in scratch X, Y for
 /// the most molecules, with Valid[k] telling which; null when none is.
-const TPotentialCache* MatchPotentialCache(TPairScratch& s, std::int32_t n, const TPairLaw& law);
+TPotentialCache* MatchPotentialCache(TPairScratch& s, std::int32_t n, const TPairLaw& law);
+
+/// Adds to ep[k], for the molecules k in [from, to), their potentials with
+/// the partners below k, one by one in increasing order of the partner,
+/// read from u, a triangle of upper rows (pair (j, k), j < k, at
+/// UpperIndex(n, j, k)).
+void AddLowerFromUpperRows(const long double* u, std::int32_t n, std::int32_t from,
+                           std::int32_t to, long double* ep);
 
 /// Steps 1 and 2 of the energy accounting on the current fields of Atoms.
 void AccountEnergies();

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "ModelTestSupport.h"
+#include "PairLaw.h"
 
 using namespace DravikCore;
 
@@ -107,6 +111,40 @@ TEST_F(EnergyAccounting, SixHundredCycleWindow) {
     }
   }
   EXPECT_EQ(EpWindowTotal, sum);  // cycles 601 to 1200
+}
+
+}  // namespace
+
+namespace {
+
+// A molecule's potential with its lower partners is taken one partner at a
+// time in increasing order, whatever way the triangle is read. With values
+// spread over many magnitudes, a different order of the additions would
+// show in the last bits.
+TEST(LowerPartnerSums, AddOneByOneInPartnerOrderForEveryRangeOfMolecules) {
+  using namespace DravikCore;
+  constexpr std::int32_t n = 19;
+  std::vector<long double> u(static_cast<std::size_t>(n) * (n - 1) / 2);
+  std::uint64_t state = 12345;
+  for (long double& v : u) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int exponent = static_cast<int>(state >> 59) - 16;  // -16 .. 15
+    const long double mantissa = static_cast<long double>(state >> 11) / 9007199254740992.0L;
+    v = std::ldexp((state & 1024) ? mantissa : -mantissa, exponent) / 3;
+  }
+  for (std::int32_t from = 1; from <= n + 1; ++from) {
+    for (std::int32_t to = from; to <= n + 1; ++to) {
+      std::vector<long double> got(n + 1), want(n + 1);
+      for (std::int32_t k = 1; k <= n; ++k) got[k] = want[k] = 1.0L / (k + 2);
+      for (std::int32_t k = from; k < to; ++k) {
+        for (std::int32_t j = 1; j < k; ++j) want[k] += u[UpperIndex(n, j, k)];
+      }
+      AddLowerFromUpperRows(u.data(), n, from, to, got.data());
+      for (std::int32_t k = 1; k <= n; ++k) {
+        ASSERT_EQ(std::memcmp(&got[k], &want[k], 10), 0) << "k " << k << " in [" << from << ", " << to << ")";
+      }
+    }
+  }
 }
 
 }  // namespace
