@@ -1,5 +1,7 @@
 // Energy and phase accounting: total kinetic and potential energy, speed
 // sums, and the liquid/gas class of every molecule, once per cycle.
+#include <algorithm>
+
 #include "DravikCore.h"
 #include "PairLaw.h"
 #include "PairWorkers.h"
@@ -94,6 +96,8 @@ void CompleteMolecules(TPairScratch& s, std::int32_t n, const TPairLaw& law,
 // The pair (j, k) is in row j, so four neighbouring molecules find their
 // partner j side by side: they are taken four at a time, each with its own
 // running sum.
+constexpr std::int32_t kPrefetchRows = 12;
+
 void AddLowerFromUpperRows(const long double* u, std::int32_t n, std::int32_t from,
                            std::int32_t to, long double* ep) {
   const auto at = [&](std::int32_t j, std::int32_t k) { return u[UpperIndex(n, j, k)]; };
@@ -102,6 +106,11 @@ void AddLowerFromUpperRows(const long double* u, std::int32_t n, std::int32_t fr
     long double e0 = ep[k], e1 = ep[k + 1], e2 = ep[k + 2], e3 = ep[k + 3];
     for (std::int32_t j = 1; j < k; ++j) {
       const long double* const four = u + UpperIndex(n, j, k);
+      // The rows lie far apart, beyond the reach of the hardware's own
+      // prefetching: ask for the four of a row a few rows ahead.
+      const long double* const ahead = u + UpperIndex(n, std::min(j + kPrefetchRows, k - 1), k);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 3);
       e0 += four[0];
       e1 += four[1];
       e2 += four[2];
