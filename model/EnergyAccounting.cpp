@@ -93,11 +93,12 @@ void CompleteMolecules(TPairScratch& s, std::int32_t n, const TPairLaw& law,
 
 }  // namespace
 
+// How many rows ahead the lower-partner sums ask for their next values.
+constexpr std::int32_t kPrefetchRows = 12;
+
 // The pair (j, k) is in row j, so four neighbouring molecules find their
 // partner j side by side: they are taken four at a time, each with its own
 // running sum.
-constexpr std::int32_t kPrefetchRows = 12;
-
 void AddLowerFromUpperRows(const long double* u, std::int32_t n, std::int32_t from,
                            std::int32_t to, long double* ep) {
   const auto at = [&](std::int32_t j, std::int32_t k) { return u[UpperIndex(n, j, k)]; };

@@ -113,16 +113,11 @@ TEST_F(EnergyAccounting, SixHundredCycleWindow) {
   EXPECT_EQ(EpWindowTotal, sum);  // cycles 601 to 1200
 }
 
-}  // namespace
-
-namespace {
-
 // A molecule's potential with its lower partners is taken one partner at a
 // time in increasing order, whatever way the triangle is read. With values
 // spread over many magnitudes, a different order of the additions would
 // show in the last bits.
 TEST(LowerPartnerSums, AddOneByOneInPartnerOrderForEveryRangeOfMolecules) {
-  using namespace DravikCore;
   constexpr std::int32_t n = 19;
   std::vector<long double> u(static_cast<std::size_t>(n) * (n - 1) / 2);
   std::uint64_t state = 12345;
