@@ -1,4 +1,4 @@
-#include "Controls.h"
+#include "app/Controls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,7 +11,8 @@
 
 #include <cstring>
 
-#include "Glyphs.h"
+#include "app/Glyphs.h"
+
 
 namespace DravikApp {
 
@@ -163,8 +164,8 @@ TBitBtn::TBitBtn(const QString& caption, const QIcon& glyph, QWidget* parent)
   setAutoDefault(false);
 }
 
-void TBitBtn::SetKind(DravikRun::TBitBtnKind kind) {
-  using DravikRun::TBitBtnKind;
+void TBitBtn::SetKind(DravikBase::TBitBtnKind kind) {
+  using DravikBase::TBitBtnKind;
   if (kind_ == kind) return;
   kind_ = kind;
   setIcon(KindGlyph(kind));

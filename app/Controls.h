@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "WindowOps.h"
+#include "base/WindowOps.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -140,8 +140,8 @@ class TBitBtn : public QPushButton {
 
   /// Glyph, standard caption and role of the kind; the same kind again
   /// changes nothing.
-  void SetKind(DravikRun::TBitBtnKind kind);
-  std::optional<DravikRun::TBitBtnKind> Kind() const { return kind_; }
+  void SetKind(DravikBase::TBitBtnKind kind);
+  std::optional<DravikBase::TBitBtnKind> Kind() const { return kind_; }
 
   /// Enter presses the default button of the shown tab.
   bool IsDefault() const { return isDefault(); }
@@ -151,7 +151,7 @@ class TBitBtn : public QPushButton {
   void SetCancel(bool on) { cancel_ = on; }
 
  private:
-  std::optional<DravikRun::TBitBtnKind> kind_;
+  std::optional<DravikBase::TBitBtnKind> kind_;
   bool cancel_ = false;
 };
 

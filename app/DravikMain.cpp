@@ -1,4 +1,4 @@
-#include "DravikMain.h"
+#include "app/DravikMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,12 +16,13 @@
 #include <cstdlib>
 #include <new>
 
-#include "Glyphs.h"
+#include "app/Glyphs.h"
+
 
 namespace DravikApp {
 
-using DravikRun::TBitBtnKind;
-using DravikRun::TControl;
+using DravikBase::TBitBtnKind;
+using DravikBase::TControl;
 
 namespace {
 
@@ -108,7 +109,7 @@ TPanel* TMainForm::CreatePanel(QWidget* parent, const char* name) {
 void TMainForm::CacheControls() {
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const auto control = static_cast<TControl>(i);
-    const auto name = DravikRun::ControlName(control);
+    const auto name = DravikBase::ControlName(control);
     controls_[i] = findChild<QWidget*>(QString::fromLatin1(name.data(), name.size()));
     Q_ASSERT_X(controls_[i] != nullptr, "TMainForm", "a control of the run is missing");
   }
@@ -338,11 +339,11 @@ std::uint64_t TMainForm::ClockCounter() {
 
 char TMainForm::DecimalSeparator() { return decimalSeparator_; }
 
-DravikRun::TPixel TMainForm::ButtonFaceColor() {
+DravikBase::TPixel TMainForm::ButtonFaceColor() {
   return palette().color(QPalette::Button).rgb() | 0xFF000000u;
 }
 
-void TMainForm::ShowFrame(const DravikRun::TPixel* pixels, int width, int height) {
+void TMainForm::ShowFrame(const DravikBase::TPixel* pixels, int width, int height) {
   viewMainScreen_->SetPixels(pixels, width, height);
 }
 

@@ -11,10 +11,10 @@
 #include <new>
 #include <string>
 
-#include "Controls.h"
-#include "PlotBuilder.h"
-#include "RunController.h"
-#include "WindowOps.h"
+#include "app/Controls.h"
+#include "plot/PlotBuilder.h"
+#include "run/RunController.h"
+#include "base/WindowOps.h"
 
 class QCheckBox;
 class QFileDialog;
@@ -27,7 +27,7 @@ namespace DravikApp {
 /// The main window. All program code runs in its event handlers, on the one
 /// user-interface thread; a run's loop lets the window's events through once
 /// per cycle, so the other handlers may run nested inside a Start.
-class TMainForm : public QWidget, public DravikRun::IWindowOps {
+class TMainForm : public QWidget, public DravikBase::IWindowOps {
   Q_OBJECT
  public:
   static constexpr int ClientWidth = 1024;
@@ -64,14 +64,14 @@ class TMainForm : public QWidget, public DravikRun::IWindowOps {
   /// The dialog's current file name: empty until a file is accepted.
   const QString& PlotFileName() const { return plotFileName_; }
 
-  // DravikRun::IWindowOps
-  std::string EditText(DravikRun::TControl edit) override;
-  int ItemIndex(DravikRun::TControl group) override;
-  bool Checked(DravikRun::TControl checkBox) override;
-  void SetPanelVisible(DravikRun::TControl panel, bool visible) override;
-  void SetButtonKind(DravikRun::TControl button, DravikRun::TBitBtnKind kind) override;
-  void SetButtonCaption(DravikRun::TControl button, const std::string& caption) override;
-  void SetLabelCaption(DravikRun::TControl label, const std::string& caption) override;
+  // DravikBase::IWindowOps
+  std::string EditText(DravikBase::TControl edit) override;
+  int ItemIndex(DravikBase::TControl group) override;
+  bool Checked(DravikBase::TControl checkBox) override;
+  void SetPanelVisible(DravikBase::TControl panel, bool visible) override;
+  void SetButtonKind(DravikBase::TControl button, DravikBase::TBitBtnKind kind) override;
+  void SetButtonCaption(DravikBase::TControl button, const std::string& caption) override;
+  void SetLabelCaption(DravikBase::TControl label, const std::string& caption) override;
   void RepaintMainScreen() override;
   void ProcessMessages() override;
   bool Terminated() override;
@@ -79,8 +79,8 @@ class TMainForm : public QWidget, public DravikRun::IWindowOps {
   long double Now() override;
   std::uint64_t ClockCounter() override;
   char DecimalSeparator() override;
-  DravikRun::TPixel ButtonFaceColor() override;
-  void ShowFrame(const DravikRun::TPixel* pixels, int width, int height) override;
+  DravikBase::TPixel ButtonFaceColor() override;
+  void ShowFrame(const DravikBase::TPixel* pixels, int width, int height) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,12 +116,12 @@ class TMainForm : public QWidget, public DravikRun::IWindowOps {
   TBitBtn* DefaultButton() const;
   TBitBtn* CancelButton() const;
 
-  QWidget* Control(DravikRun::TControl control) const;
-  TBitBtn* Button(DravikRun::TControl control) const;
+  QWidget* Control(DravikBase::TControl control) const;
+  TBitBtn* Button(DravikBase::TControl control) const;
   void ShowPlot();
 
   DravikRun::TRunController run_{*this};
-  std::array<QWidget*, static_cast<std::size_t>(DravikRun::TControl::ViewCurrentPowerLabel) + 1>
+  std::array<QWidget*, static_cast<std::size_t>(DravikBase::TControl::ViewCurrentPowerLabel) + 1>
       controls_{};
 
   TPageControl* pageControl_ = nullptr;

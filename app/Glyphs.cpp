@@ -1,4 +1,4 @@
-#include "Glyphs.h"
+#include "app/Glyphs.h"
 
 #include <QFont>
 #include <QImage>
@@ -150,15 +150,15 @@ QIcon PlotGlyph() {
   });
 }
 
-QIcon KindGlyph(DravikRun::TBitBtnKind kind) {
+QIcon KindGlyph(DravikBase::TBitBtnKind kind) {
   switch (kind) {
-    case DravikRun::TBitBtnKind::bkYes:
+    case DravikBase::TBitBtnKind::bkYes:
       return TickGlyph();
-    case DravikRun::TBitBtnKind::bkCancel:
+    case DravikBase::TBitBtnKind::bkCancel:
       return CancelGlyph();
-    case DravikRun::TBitBtnKind::bkNo:
+    case DravikBase::TBitBtnKind::bkNo:
       return NoGlyph();
-    case DravikRun::TBitBtnKind::bkRetry:
+    case DravikBase::TBitBtnKind::bkRetry:
       return RetryGlyph();
   }
   return {};

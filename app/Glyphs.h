@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "WindowOps.h"
+#include "base/WindowOps.h"
 
 namespace DravikApp {
 
@@ -20,7 +20,7 @@ QIcon DefaultsGlyph();       ///< two green circular arrows: "По умолча�
 QIcon PlotGlyph();           ///< a small chart: "Построить"
 
 /// The standard glyph of a button kind.
-QIcon KindGlyph(DravikRun::TBitBtnKind kind);
+QIcon KindGlyph(DravikBase::TBitBtnKind kind);
 
 /// 32 by 32, drawn in 16 colours.
 QIcon WindowIcon();

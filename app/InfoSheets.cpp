@@ -2,8 +2,8 @@
 // and acknowledgements.
 #include <QPlainTextEdit>
 
-#include "DravikMain.h"
-#include "Glyphs.h"
+#include "app/DravikMain.h"
+#include "app/Glyphs.h"
 
 #ifndef DRAVIK_VERSION
 #define DRAVIK_VERSION "unknown"

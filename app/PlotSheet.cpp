@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "DravikMain.h"
-#include "Glyphs.h"
-#include "PlotBuilder.h"
+#include "app/DravikMain.h"
+#include "app/Glyphs.h"
+#include "plot/PlotBuilder.h"
 
 namespace DravikApp {
 

@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "DisplaySettings.h"
-#include "DravikMain.h"
-#include "FrameDrawing.h"
-#include "Glyphs.h"
+#include "render/DisplaySettings.h"
+#include "app/DravikMain.h"
+#include "render/FrameDrawing.h"
+#include "app/Glyphs.h"
 
 namespace DravikApp {
 

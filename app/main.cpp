@@ -4,7 +4,7 @@
 
 #include <clocale>
 
-#include "DravikMain.h"
+#include "app/DravikMain.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "DravikCore.h"
-#ifdef DRAVIK_HAVE_REFERENCE
-#include "ReferenceModel.h"
+#include "model/DravikCore.h"
+#include "reference/ReferenceModel.h"
+#include "reference/WindowDefaults.h"
+#ifdef DRAVIK_BENCH_WINDOW
+#include "bench/WindowBench.h"
 #endif
-#include "WindowBench.h"
-#include "WindowDefaults.h"
 
 using namespace DravikCore;
 
@@ -38,19 +38,11 @@ struct TScheme {
   TStep referenceStep;
 };
 
-#ifdef DRAVIK_HAVE_REFERENCE
 const TScheme kSchemes[] = {
     {"Verlet", &StepVerlet, &DravikReference::StepVerlet},
     {"RungeKutta", &StepRungeKutta, &DravikReference::StepRungeKutta},
     {"Euler", &StepEuler, &DravikReference::StepEuler},
 };
-#else
-const TScheme kSchemes[] = {
-    {"Verlet", &StepVerlet, nullptr},
-    {"RungeKutta", &StepRungeKutta, nullptr},
-    {"Euler", &StepEuler, nullptr},
-};
-#endif
 
 // A fresh run at the opening parameters with n molecules, as Start sets it up.
 void StartModelRun(std::int32_t n) {
@@ -129,7 +121,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--reference") {
       reference = true;
     } else if (arg == "--window") {
+#ifdef DRAVIK_BENCH_WINDOW
       window = true;
+#else
+      std::fprintf(stderr, "dravik_bench: built without the window (DRAVIK_BUILD_APP=OFF)\n");
+      return 2;
+#endif
     } else {
       std::fprintf(stderr,
                    "usage: dravik_bench [--scheme Verlet|RungeKutta|Euler|all] [--n N[,N...]]\n"
@@ -159,11 +156,12 @@ int main(int argc, char** argv) {
           fast = TimeCycles(s.step, &CountEnergies, minCycles, minSeconds);
           model[t].push_back(fast);
         }
+#ifdef DRAVIK_BENCH_WINDOW
         if (window) {
           whole.push_back(WindowCyclesPerSecond(argc, argv, schemeIndex, n, minSeconds));
           wholeRatio.push_back(whole.back() / fast);
         }
-#ifdef DRAVIK_HAVE_REFERENCE
+#endif
         if (reference) {
           const int threads = PairThreads();
           SetPairThreads(1);
@@ -172,7 +170,6 @@ int main(int argc, char** argv) {
           plainRatio.push_back(fast / plain.back());  // the last model figure / reference
           SetPairThreads(threads);
         }
-#endif
       }
       for (std::size_t t = 0; t < threadCounts.size(); ++t) {
         std::printf("bench scheme=%s n=%d threads=%d cycles_per_s=%.1f\n", s.name, n,
@@ -202,6 +199,8 @@ int main(int argc, char** argv) {
       }
     }
   }
+#ifdef DRAVIK_BENCH_WINDOW
   EndWindowBench();
+#endif
   return 0;
 }

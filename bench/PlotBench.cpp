@@ -18,8 +18,8 @@
 
 #include <unistd.h>
 
-#include "PlotBuilder.h"
-#include "RunRecord.h"
+#include "plot/PlotBuilder.h"
+#include "plot/RunRecord.h"
 
 namespace {
 

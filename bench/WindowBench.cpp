@@ -1,4 +1,4 @@
-#include "WindowBench.h"
+#include "bench/WindowBench.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "Controls.h"
-#include "DravikCore.h"
-#include "DravikMain.h"
+#include "app/Controls.h"
+#include "model/DravikCore.h"
+#include "app/DravikMain.h"
 
 namespace {
 std::unique_ptr<QApplication> app;

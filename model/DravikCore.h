@@ -17,7 +17,7 @@
 #include <limits>
 #include <vector>
 
-#include "FloatErrors.h"
+#include "base/FloatErrors.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "Dravik needs 80-bit x87 extended reals as long double");

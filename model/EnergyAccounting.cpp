@@ -2,9 +2,12 @@
 // sums, and the liquid/gas class of every molecule, once per cycle.
 #include <algorithm>
 
-#include "DravikCore.h"
-#include "PairLaw.h"
-#include "PairWorkers.h"
+#include "model/DravikCore.h"
+#include "model/PairLaw.h"
+#include "model/PairWorkers.h"
+
+using DravikBase::CheckFloatFlags;
+using DravikBase::ClearFloatFlags;
 
 namespace DravikCore {
 

@@ -5,8 +5,14 @@
 #include <cmath>
 #include <limits>
 
-#include "DravikCore.h"
-#include "PairLaw.h"
+#include "model/DravikCore.h"
+#include "model/PairLaw.h"
+
+using DravikBase::CheckFloatFlags;
+using DravikBase::ClearFloatFlags;
+using DravikBase::EOutOfMemory;
+using DravikBase::RaiseInvalidOperation;
+using DravikBase::RoundToInt32;
 
 namespace DravikCore {
 

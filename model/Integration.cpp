@@ -3,8 +3,11 @@
 // A scheme writes the next-step fields from the current ones and leaves the
 // current fields alone (Euler excepted: it rewrites the current forces), so
 // the energy accounting later in the cycle still sees the start of the step.
-#include "DravikCore.h"
-#include "PairLaw.h"
+#include "model/DravikCore.h"
+#include "model/PairLaw.h"
+
+using DravikBase::CheckFloatFlags;
+using DravikBase::ClearFloatFlags;
 
 namespace DravikCore {
 

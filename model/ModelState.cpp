@@ -2,8 +2,8 @@
 // path that puts it back there.
 #include <algorithm>
 
-#include "DravikCore.h"
-#include "PairLaw.h"
+#include "model/DravikCore.h"
+#include "model/PairLaw.h"
 
 namespace DravikCore {
 

@@ -1,4 +1,4 @@
-#include "PairLaw.h"
+#include "model/PairLaw.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,9 @@
 #include <new>
 #include <vector>
 
-#include "PairWorkers.h"
+#include "model/PairWorkers.h"
+
+using DravikBase::EOutOfMemory;
 
 namespace DravikCore {
 

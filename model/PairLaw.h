@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "DravikCore.h"
+#include "model/DravikCore.h"
 
 namespace DravikCore {
 

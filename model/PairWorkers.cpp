@@ -1,4 +1,4 @@
-#include "PairWorkers.h"
+#include "model/PairWorkers.h"
 
 #include <atomic>
 #include <cfenv>
@@ -14,7 +14,7 @@
 #include <immintrin.h>
 #endif
 
-#include "DravikCore.h"
+#include "model/DravikCore.h"
 
 namespace DravikCore {
 

@@ -6,7 +6,7 @@
 // cycle creates no thread and allocates nothing.
 #pragma once
 
-#include "DravikCore.h"
+#include "model/DravikCore.h"
 
 namespace DravikCore {
 

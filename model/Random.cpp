@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <random>
 
-#include "DravikCore.h"
+#include "model/DravikCore.h"
 
 namespace DravikCore {
 

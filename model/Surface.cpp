@@ -1,10 +1,13 @@
 // Surface measurement: the liquid's molecules mark the cells of a square
 // grid of step ConstQ, and every marked cell not surrounded on all four
 // sides adds a boundary piece.
-#include "DravikCore.h"
+#include "model/DravikCore.h"
 
 #include <cmath>
 #include <numbers>
+
+using DravikBase::CheckFloatFlags;
+using DravikBase::ClearFloatFlags;
 
 namespace DravikCore {
 

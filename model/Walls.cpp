@@ -1,8 +1,11 @@
 // The walls of the square vessel: mirror reflection, energy supply at each
 // hit up to a set total, and the escape test.
-#include "DravikCore.h"
+#include "model/DravikCore.h"
 
 #include <cmath>
+
+using DravikBase::CheckFloatFlags;
+using DravikBase::ClearFloatFlags;
 
 namespace DravikCore {
 

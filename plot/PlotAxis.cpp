@@ -1,16 +1,17 @@
-#include "PlotAxis.h"
+#include "plot/PlotAxis.h"
 
 #include <cfenv>
 #include <cmath>
 
-#include "FloatErrors.h"
+#include "base/FloatErrors.h"
+
 
 namespace DravikPlot {
 namespace {
 
-using DravikCore::CheckFloatFlags;
-using DravikCore::ClearFloatFlags;
-using DravikCore::FloatBarrier;
+using DravikBase::CheckFloatFlags;
+using DravikBase::ClearFloatFlags;
+using DravikBase::FloatBarrier;
 
 // Scaling by a power of two is exact for every operand that matters: when an
 // intermediate overflows, the operands are so large that the bits a tiny
@@ -26,7 +27,7 @@ TAxisBounds FindBounds(const std::vector<long double>& values, std::int32_t n) {
   const long double* v = values.data();
   for (std::int32_t i = 1; i <= n; ++i) {
     const long double x = v[i];
-    if (std::isnan(x)) DravikCore::RaiseInvalidOperation();
+    if (std::isnan(x)) DravikBase::RaiseInvalidOperation();
     if (x > b.Max) b.Max = x;
     if (x < b.Min) b.Min = x;
   }

@@ -1,15 +1,15 @@
-#include "PlotBuilder.h"
+#include "plot/PlotBuilder.h"
 
 #include <new>
 #include <utility>
 
 #include <sys/stat.h>
 
-#include "FloatErrors.h"
-#include "PlotAxis.h"
-#include "PlotSurface.h"
-#include "RunRecord.h"
-#include "TextConvert.h"
+#include "base/FloatErrors.h"
+#include "plot/PlotAxis.h"
+#include "plot/PlotSurface.h"
+#include "plot/RunRecord.h"
+#include "base/TextConvert.h"
 
 namespace DravikPlot {
 
@@ -34,14 +34,14 @@ void BuildPlot(const std::string& fileName, const TPlotOptions& options,
     X.assign(std::size_t(n) + 1, 0.0L);
     Y.assign(std::size_t(n) + 1, 0.0L);
   } catch (const std::bad_alloc&) {
-    throw DravikCore::EOutOfMemory();
+    throw DravikBase::EOutOfMemory();
   }
   file.ReadRecordColumn(cx, n, X);
   file.ReadRecordColumn(cy, n, Y);
   file.Close();
 
   // Bounds and their options, horizontal axis first.
-  DravikCore::ClearFloatFlags();
+  DravikBase::ClearFloatFlags();
   TAxisBounds bx = FindBounds(X, n);
   ApplyBoundOptions(bx, options.MaxX, options.MinX);
   TAxisBounds by = FindBounds(Y, n);
@@ -62,7 +62,7 @@ void BuildPlot(const std::string& fileName, const TPlotOptions& options,
   values[PlotMaxXLabel] = bx.Max;
   std::array<std::string, PlotLabelCount> labels;
   for (int i = 0; i < PlotLabelCount; ++i)
-    labels[i] = DravikRun::RealToText(values[i], decimalSeparator);
+    labels[i] = DravikBase::RealToText(values[i], decimalSeparator);
 
   // Clear to the button face.
   TPlotSurface surface(PlotWidth, PlotHeight);
@@ -93,7 +93,7 @@ void BuildPlot(const std::string& fileName, const TPlotOptions& options,
   }
   // Far-out points may have overflowed on their way to the clip; they are
   // no error, so no flag of theirs is left behind.
-  DravikCore::ClearFloatFlags();
+  DravikBase::ClearFloatFlags();
 
   view.Pixels.swap(surface.Pixels());
   view.Labels = std::move(labels);

@@ -43,11 +43,11 @@ bool IsExistingFile(const std::string& name);
 /// The build is made in locals and handed to view only when it is complete,
 /// so every failure leaves the picture and the labels as they were:
 /// - EInOutError: a file step failed (open, size, a read, column -1, close);
-/// - DravikCore::EFloatError: a NaN in a column read ("Invalid floating
+/// - DravikBase::EFloatError: a NaN in a column read ("Invalid floating
 ///   point operation", as comparing it would be), "Двойной максимум" of a
 ///   maximum above half the 80-bit range ("Floating point overflow"), or a
 ///   label of an axis with both bounds infinite (INF - INF, invalid);
-/// - DravikCore::EOutOfMemory: the two columns do not fit in memory.
+/// - DravikBase::EOutOfMemory: the two columns do not fit in memory.
 /// Labels never overflow for finite bounds: their intermediates are carried
 /// beyond the 80-bit range (see AxisLabelValue). A file without a whole row,
 /// or an axis whose bounds are equal or not finite, gets its labels, the

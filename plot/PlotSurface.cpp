@@ -1,4 +1,4 @@
-#include "PlotSurface.h"
+#include "plot/PlotSurface.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,6 +1,6 @@
 // The run-record reader: explicit decoding of x87 extended values and the
 // block reader that stands in for one positioned 10-byte read per value.
-#include "RunRecord.h"
+#include "plot/RunRecord.h"
 
 #include <cerrno>
 #include <climits>

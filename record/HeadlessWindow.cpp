@@ -1,7 +1,9 @@
-#include "HeadlessWindow.h"
+#include "record/HeadlessWindow.h"
 
 #include <chrono>
 #include <stdexcept>
+
+using DravikBase::TControl;
 
 namespace DravikRecord {
 

@@ -8,12 +8,12 @@
 #include <functional>
 #include <string>
 
-#include "RecordOptions.h"
-#include "WindowOps.h"
+#include "record/RecordOptions.h"
+#include "base/WindowOps.h"
 
 namespace DravikRecord {
 
-class THeadlessWindow final : public DravikRun::IWindowOps {
+class THeadlessWindow final : public DravikBase::IWindowOps {
  public:
   /// Serves options' controls; numbers are read with separator. The random
   /// generator is seeded with seed.
@@ -24,16 +24,16 @@ class THeadlessWindow final : public DravikRun::IWindowOps {
   std::function<void()> OnEvents;
 
   /// The last text written to an indicator label; empty before any.
-  const std::string& LabelCaption(TControl label) const;
+  const std::string& LabelCaption(DravikBase::TControl label) const;
 
-  // DravikRun::IWindowOps
-  std::string EditText(TControl edit) override;
-  int ItemIndex(TControl group) override;
-  bool Checked(TControl checkBox) override;
-  void SetPanelVisible(TControl, bool) override {}
-  void SetButtonKind(TControl, DravikRun::TBitBtnKind) override {}
-  void SetButtonCaption(TControl, const std::string&) override {}
-  void SetLabelCaption(TControl label, const std::string& caption) override;
+  // DravikBase::IWindowOps
+  std::string EditText(DravikBase::TControl edit) override;
+  int ItemIndex(DravikBase::TControl group) override;
+  bool Checked(DravikBase::TControl checkBox) override;
+  void SetPanelVisible(DravikBase::TControl, bool) override {}
+  void SetButtonKind(DravikBase::TControl, DravikBase::TBitBtnKind) override {}
+  void SetButtonCaption(DravikBase::TControl, const std::string&) override {}
+  void SetLabelCaption(DravikBase::TControl label, const std::string& caption) override;
   void RepaintMainScreen() override {}
   void ProcessMessages() override;
   /// Never: a recording is ended by its Stop, never by a closed window.
@@ -43,8 +43,8 @@ class THeadlessWindow final : public DravikRun::IWindowOps {
   std::uint64_t ClockCounter() override { return seed_; }
   char DecimalSeparator() override { return separator_; }
   /// The light grey of a default button face; the frames are never shown.
-  DravikRun::TPixel ButtonFaceColor() override { return 0xFFF0F0F0u; }
-  void ShowFrame(const DravikRun::TPixel*, int, int) override {}
+  DravikBase::TPixel ButtonFaceColor() override { return 0xFFF0F0F0u; }
+  void ShowFrame(const DravikBase::TPixel*, int, int) override {}
 
  private:
 #define DRAVIK_COUNT_CONTROL(name) +1

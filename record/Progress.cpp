@@ -1,4 +1,4 @@
-#include "Progress.h"
+#include "record/Progress.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "RecordOptions.h"
+#include "record/RecordOptions.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,9 @@
 #include <sstream>
 #include <string_view>
 
-#include "TextConvert.h"
+#include "base/TextConvert.h"
+
+using DravikBase::TControl;
 
 namespace DravikRecord {
 
@@ -86,14 +88,14 @@ std::string WithSeparator(std::string_view text, char from, char to) {
 /// separator, else with a point read as that separator.
 std::string RealText(std::string_view option, const std::string& text, char separator) {
   try {
-    DravikRun::TextToReal(text, separator);
+    DravikBase::TextToReal(text, separator);
     return text;
-  } catch (const DravikRun::EConvertError& error) {
+  } catch (const DravikBase::EConvertError& error) {
     if (separator != '.') {
       try {
-        DravikRun::TextToReal(text, '.');
+        DravikBase::TextToReal(text, '.');
         return WithSeparator(text, '.', separator);
-      } catch (const DravikRun::EConvertError&) {
+      } catch (const DravikBase::EConvertError&) {
       }
     }
     throw EUsageError("--" + std::string(option) + ": " + error.what());
@@ -116,8 +118,8 @@ int ChoiceIndex(const TPanelOption& option, const std::string& text) {
 std::int32_t CountValue(std::string_view option, const std::string& text) {
   std::int32_t value = 0;
   try {
-    value = DravikRun::TextToInt(text);
-  } catch (const DravikRun::EConvertError& error) {
+    value = DravikBase::TextToInt(text);
+  } catch (const DravikBase::EConvertError& error) {
     throw EUsageError("--" + std::string(option) + ": " + error.what());
   }
   if (value < 1) {
@@ -225,8 +227,8 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
           break;
         case TKind::Int:
           try {
-            DravikRun::TextToInt(*inlineValue);
-          } catch (const DravikRun::EConvertError& error) {
+            DravikBase::TextToInt(*inlineValue);
+          } catch (const DravikBase::EConvertError& error) {
             throw EUsageError("--" + name + ": " + error.what());
           }
           options.Edits[panel->Control] = *inlineValue;

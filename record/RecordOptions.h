@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "WindowOps.h"
+#include "base/WindowOps.h"
 
 namespace DravikRecord {
 
-using DravikRun::TControl;
+using DravikBase::TControl;
 
 /// A command line that cannot be run; what() is the message for the user.
 class EUsageError : public std::runtime_error {
@@ -30,10 +30,10 @@ inline constexpr std::int64_t MaxRecordRows = 2147483647 / 15;
 /// controller, and the recording's own settings.
 struct TRecordOptions {
   /// Edit texts, numbers written with the separator the run converts with.
-  std::map<TControl, std::string> Edits;
+  std::map<DravikBase::TControl, std::string> Edits;
   /// Selected indices of the radio groups and colour boxes.
-  std::map<TControl, int> Items;
-  std::map<TControl, bool> Checks;
+  std::map<DravikBase::TControl, int> Items;
+  std::map<DravikBase::TControl, bool> Checks;
 
   std::int32_t Cycles = 1000;  ///< cycles to run, at least 1
   std::int32_t Every = 1;      ///< one row at every multiple of Every

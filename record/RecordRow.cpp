@@ -1,9 +1,13 @@
-#include "RecordRow.h"
+#include "record/RecordRow.h"
 
 #include <cmath>
 
-#include "DravikCore.h"
-#include "Indicators.h"
+#include "model/DravikCore.h"
+#include "run/Indicators.h"
+
+using DravikBase::ClearFloatFlags;
+using DravikBase::EFloatError;
+using DravikBase::FloatChecked;
 
 namespace DravikRecord {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "RunRecord.h"
+#include "plot/RunRecord.h"
 
 namespace DravikRecord {
 

@@ -1,4 +1,4 @@
-#include "RecordWriter.h"
+#include "record/RecordWriter.h"
 
 #include <cerrno>
 #include <cstdio>

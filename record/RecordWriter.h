@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordRow.h"
+#include "record/RecordRow.h"
 
 namespace DravikRecord {
 

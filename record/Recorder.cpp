@@ -1,12 +1,12 @@
-#include "Recorder.h"
+#include "record/Recorder.h"
 
 #include <chrono>
 
-#include "DravikCore.h"
-#include "FloatErrors.h"
-#include "RecordWriter.h"
-#include "RunController.h"
-#include "TextConvert.h"
+#include "model/DravikCore.h"
+#include "base/FloatErrors.h"
+#include "record/RecordWriter.h"
+#include "run/RunController.h"
+#include "base/TextConvert.h"
 
 namespace DravikRecord {
 
@@ -52,14 +52,14 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator,
     summary.Cycles = cycle;
   } catch (const EWriteError& error) {
     throw ERecordError(error.what());
-  } catch (const DravikRun::EConvertError& error) {
+  } catch (const DravikBase::EConvertError& error) {
     // The options were checked; this is the intake's own report all the same.
     throw ERecordError(error.what());
-  } catch (const DravikCore::EFloatError& error) {
+  } catch (const DravikBase::EFloatError& error) {
     // As in the window, an arithmetic error ends the run where it happens.
     throw ERecordError(std::string("расчёт прерван ошибкой «") + error.what() + "»; пройдено циклов: " +
                        std::to_string(cycle) + "; файл не записан");
-  } catch (const DravikCore::EOutOfMemory& error) {
+  } catch (const DravikBase::EOutOfMemory& error) {
     throw ERecordError(std::string(error.what()) + "; файл не записан");
   }
   return summary;

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "HeadlessWindow.h"
-#include "RecordOptions.h"
-#include "RecordRow.h"
+#include "record/HeadlessWindow.h"
+#include "record/RecordOptions.h"
+#include "record/RecordRow.h"
 
 namespace DravikRecord {
 

@@ -14,9 +14,9 @@
 #include <clocale>
 #endif
 
-#include "Progress.h"
-#include "RecordOptions.h"
-#include "Recorder.h"
+#include "record/Progress.h"
+#include "record/RecordOptions.h"
+#include "record/Recorder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "DisplaySettings.h"
+#include "render/DisplaySettings.h"
 
-#include "TextConvert.h"
+#include "base/TextConvert.h"
 
 namespace DravikRender {
 
@@ -14,16 +14,16 @@ namespace {
 
 // -1 (free text typed that selects no entry) and any other index outside the
 // list keep the colour of the previous run.
-void ReadColorBox(DravikRun::IWindowOps& window, DravikRun::TControl box, TColor& global) {
+void ReadColorBox(DravikBase::IWindowOps& window, DravikBase::TControl box, TColor& global) {
   const int index = window.ItemIndex(box);
   if (index >= 0 && index < PaletteSize) global = PaletteColor(box, index);
 }
 
 }  // namespace
 
-void ReadDisplaySettings(DravikRun::IWindowOps& window) {
+void ReadDisplaySettings(DravikBase::IWindowOps& window) {
   // No range check: 0 and negative radii are taken over as typed.
-  SystemRd = DravikRun::TextToInt(window.EditText(DravikRun::TControl::ViewSystemRdEdit));
+  SystemRd = DravikBase::TextToInt(window.EditText(DravikBase::TControl::ViewSystemRdEdit));
 
   TColor* const globals[] = {&SystemBackColor, &SystemPhase1Color, &SystemPhase2Color,
                              &SystemSquareColor};

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "WindowOps.h"
+#include "base/WindowOps.h"
 
 namespace DravikRender {
 
@@ -28,10 +28,10 @@ inline constexpr TColor SysButtonFace{true, 0, 0, 0};
 
 /// The opaque 0xFFRRGGBB pixel of a colour; buttonFace is what the
 /// button-face colour stands for right now.
-constexpr DravikRun::TPixel ColorPixel(TColor color, DravikRun::TPixel buttonFace) {
+constexpr DravikBase::TPixel ColorPixel(TColor color, DravikBase::TPixel buttonFace) {
   if (color.ButtonFace) return buttonFace;
-  return 0xFF000000u | (DravikRun::TPixel{color.R} << 16) |
-         (DravikRun::TPixel{color.G} << 8) | DravikRun::TPixel{color.B};
+  return 0xFF000000u | (DravikBase::TPixel{color.R} << 16) |
+         (DravikBase::TPixel{color.G} << 8) | DravikBase::TPixel{color.B};
 }
 
 /// One entry of a colour box: its caption (UTF-8) and its colour. Entry 0
@@ -75,29 +75,29 @@ inline constexpr std::array<TPaletteEntry, PaletteSize> DisplayPalette{{
 
 /// A colour box of the display group and the colour its entry 0 gives.
 struct TColorBox {
-  DravikRun::TControl Box;
+  DravikBase::TControl Box;
   TColor Default;
 };
 
 /// The four colour boxes in the order of the intake: background, liquid,
 /// gas, occupied area.
 inline constexpr std::array<TColorBox, 4> ColorBoxes{{
-    {DravikRun::TControl::ViewSystemBackColorEdit, SysButtonFace},
-    {DravikRun::TControl::ViewSystemPhase1ColorEdit, Rgb(0, 0, 255)},
-    {DravikRun::TControl::ViewSystemPhase2ColorEdit, Rgb(255, 0, 0)},
-    {DravikRun::TControl::ViewSystemSquareColorEdit, Rgb(166, 202, 240)},
+    {DravikBase::TControl::ViewSystemBackColorEdit, SysButtonFace},
+    {DravikBase::TControl::ViewSystemPhase1ColorEdit, Rgb(0, 0, 255)},
+    {DravikBase::TControl::ViewSystemPhase2ColorEdit, Rgb(255, 0, 0)},
+    {DravikBase::TControl::ViewSystemSquareColorEdit, Rgb(166, 202, 240)},
 }};
 
 /// The colour entry 0 gives in the box; black for a control that is not one
 /// of the four colour boxes.
-constexpr TColor BoxDefaultColor(DravikRun::TControl box) {
+constexpr TColor BoxDefaultColor(DravikBase::TControl box) {
   for (const TColorBox& b : ColorBoxes)
     if (b.Box == box) return b.Default;
   return TColor{};
 }
 
 /// The colour of entry index (0..PaletteSize-1) in the box.
-constexpr TColor PaletteColor(DravikRun::TControl box, int index) {
+constexpr TColor PaletteColor(DravikBase::TControl box, int index) {
   return DisplayPalette[static_cast<std::size_t>(index)].Color.value_or(BoxDefaultColor(box));
 }
 
@@ -112,6 +112,6 @@ extern TColor SystemSquareColor;
 /// background, liquid, gas, occupied area; an index outside 0..21 keeps the
 /// colour the global has. A radius that does not convert throws the
 /// conversion error before any colour is touched.
-void ReadDisplaySettings(DravikRun::IWindowOps& window);
+void ReadDisplaySettings(DravikBase::IWindowOps& window);
 
 }  // namespace DravikRender

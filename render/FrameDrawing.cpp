@@ -1,18 +1,20 @@
-#include "FrameDrawing.h"
+#include "render/FrameDrawing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "DisplaySettings.h"
-#include "DravikCore.h"
+#include "render/DisplaySettings.h"
+#include "model/DravikCore.h"
+
+using DravikBase::TPixel;
 
 namespace DravikRender {
 
-using DravikCore::CheckFloatFlags;
-using DravikCore::ClearFloatFlags;
-using DravikCore::FloatBarrier;
-using DravikRun::TControl;
+using DravikBase::CheckFloatFlags;
+using DravikBase::ClearFloatFlags;
+using DravikBase::FloatBarrier;
+using DravikBase::TControl;
 
 namespace {
 
@@ -39,7 +41,7 @@ long double ScreenValue(long double x) {
 // (reporting a division by zero or overflow behind it first).
 std::int64_t RoundPixel(long double v) {
   if (std::fabs(v) <= 0x1p62L) return std::llrintl(v);
-  return DravikCore::RoundToInt64(v);
+  return DravikBase::RoundToInt64(v);
 }
 
 std::int64_t ScreenPixel(long double x) {
@@ -118,12 +120,12 @@ std::int32_t ToScreen(long double x) {
                                std::numeric_limits<std::int32_t>::max()));
 }
 
-void ClearBackScreen(DravikRun::IWindowOps& window) {
+void ClearBackScreen(DravikBase::IWindowOps& window) {
   const TPixel buttonFace = SystemBackColor.ButtonFace ? window.ButtonFaceColor() : 0;
   ViewBackScreen.Fill(ColorPixel(SystemBackColor, buttonFace));
 }
 
-void DrawFrame(DravikRun::IWindowOps& window) {
+void DrawFrame(DravikBase::IWindowOps& window) {
   // Everything the window is asked for comes first: the check boxes as they
   // are now, and the button-face colour if a colour in use stands for it.
   const bool showArea = window.Checked(TControl::ViewStartSquareCheckBox);

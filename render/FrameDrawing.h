@@ -8,13 +8,13 @@
 
 #include <cstdint>
 
-#include "ScreenBuffer.h"
-#include "WindowOps.h"
+#include "render/ScreenBuffer.h"
+#include "base/WindowOps.h"
 
 namespace DravikRender {
 
 /// The colour of the centre-of-mass disc; fixed, not a setting.
-inline constexpr TPixel MassCentrePixel = 0xFF008000u;
+inline constexpr DravikBase::TPixel MassCentrePixel = 0xFF008000u;
 
 /// Model length to pixel: x / ConstL * 700 (the division first), rounded to
 /// the nearest integer with ties to even. A value that is not finite, or a
@@ -24,12 +24,12 @@ inline constexpr TPixel MassCentrePixel = 0xFF008000u;
 std::int32_t ToScreen(long double x);
 
 /// Fills the back buffer with the background colour.
-void ClearBackScreen(DravikRun::IWindowOps& window);
+void ClearBackScreen(DravikBase::IWindowOps& window);
 
 /// Draws the occupied cells (when ViewStartSquareCheckBox is ticked), the
 /// centre of mass (when ViewStartCenterCheckBox is ticked; this computes
 /// MassCenterX/Y) and the molecules, in that stacking order, into the back
 /// buffer, and shows it with one window.ShowFrame.
-void DrawFrame(DravikRun::IWindowOps& window);
+void DrawFrame(DravikBase::IWindowOps& window);
 
 }  // namespace DravikRender

@@ -1,6 +1,8 @@
-#include "ScreenBuffer.h"
+#include "render/ScreenBuffer.h"
 
 #include <algorithm>
+
+using DravikBase::TPixel;
 
 namespace DravikRender {
 

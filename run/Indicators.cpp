@@ -1,9 +1,15 @@
-#include "Indicators.h"
+#include "run/Indicators.h"
 
 #include <cmath>
 
-#include "DravikCore.h"
-#include "TextConvert.h"
+#include "model/DravikCore.h"
+#include "base/TextConvert.h"
+
+using DravikBase::FloatChecked;
+using DravikBase::IWindowOps;
+using DravikBase::IntToText;
+using DravikBase::RealToText;
+using DravikBase::TControl;
 
 namespace DravikRun {
 

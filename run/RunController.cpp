@@ -1,13 +1,22 @@
-#include "RunController.h"
+#include "run/RunController.h"
 
 #include <limits>
 
-#include "DisplaySettings.h"
-#include "DravikCore.h"
-#include "FrameDrawing.h"
-#include "Indicators.h"
-#include "TextConvert.h"
-#include "TimeStepControl.h"
+#include "render/DisplaySettings.h"
+#include "model/DravikCore.h"
+#include "render/FrameDrawing.h"
+#include "run/Indicators.h"
+#include "base/TextConvert.h"
+#include "run/TimeStepControl.h"
+
+using DravikBase::CheckFloatFlags;
+using DravikBase::ClearFloatFlags;
+using DravikBase::FloatBarrier;
+using DravikBase::RoundToInt32;
+using DravikBase::TBitBtnKind;
+using DravikBase::TControl;
+using DravikBase::TextToInt;
+using DravikBase::TextToReal;
 
 namespace DravikRun {
 

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "WindowOps.h"
+#include "base/WindowOps.h"
 
 namespace DravikRun {
 
 class TRunController {
  public:
-  explicit TRunController(IWindowOps& window) : window_(window) {}
+  explicit TRunController(DravikBase::IWindowOps& window) : window_(window) {}
 
   /// Start/Stop toggle. A Start returns only when its run has been stopped,
   /// has failed (the error propagates to the caller) or the program ended.
@@ -32,7 +32,7 @@ class TRunController {
   void MainLoop(std::uint64_t run);
   void RunCycle();
 
-  IWindowOps& window_;
+  DravikBase::IWindowOps& window_;
   bool running_ = false;
   bool paused_ = false;
   /// Starts so far; a loop runs only while its own Start is the latest.

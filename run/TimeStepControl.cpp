@@ -1,6 +1,12 @@
-#include "TimeStepControl.h"
+#include "run/TimeStepControl.h"
 
-#include "DravikCore.h"
+#include "model/DravikCore.h"
+
+using DravikBase::CheckFloatFlags;
+using DravikBase::ClearFloatFlags;
+using DravikBase::FloatBarrier;
+using DravikBase::IWindowOps;
+using DravikBase::TControl;
 
 namespace DravikRun {
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "DravikCore.h"
-#include "DravikMain.h"
+#include "model/DravikCore.h"
+#include "app/DravikMain.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

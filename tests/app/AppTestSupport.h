@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "DravikMain.h"
+#include "app/DravikMain.h"
 
 namespace DravikAppTest {
 

@@ -1,5 +1,5 @@
 // The three "По умолчанию" buttons: what each sets, and what it leaves alone.
-#include "AppTestSupport.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace DravikAppTest {
 namespace {

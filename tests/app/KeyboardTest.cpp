@@ -1,11 +1,12 @@
 // Enter and Esc: the default and cancel roles of the buttons, which follow
 // the buttons' kinds, and a focused button answering Enter itself.
-#include "AppTestSupport.h"
+#include "tests/app/AppTestSupport.h"
+
 
 namespace DravikAppTest {
 namespace {
 
-using DravikRun::TBitBtnKind;
+using DravikBase::TBitBtnKind;
 
 class KeyboardTest : public TFormTest {
  protected:

@@ -8,7 +8,8 @@
 
 #include <set>
 
-#include "AppTestSupport.h"
+#include "tests/app/AppTestSupport.h"
+
 
 namespace DravikAppTest {
 namespace {
@@ -241,9 +242,9 @@ TEST_F(LayoutTest, EveryControlHasItsParentPlaceCaptionAndValue) {
 }
 
 TEST_F(LayoutTest, EveryControlOfTheRunIsANamedControlOfTheWindow) {
-  using DravikRun::TControl;
+  using DravikBase::TControl;
   for (int i = 0; i <= static_cast<int>(TControl::ViewCurrentPowerLabel); ++i) {
-    const auto name = DravikRun::ControlName(static_cast<TControl>(i));
+    const auto name = DravikBase::ControlName(static_cast<TControl>(i));
     EXPECT_NE(form->findChild<QWidget*>(QString::fromLatin1(name.data(), name.size())), nullptr)
         << name;
   }

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "AppTestSupport.h"
-#include "RunRecord.h"
+#include "tests/app/AppTestSupport.h"
+#include "plot/RunRecord.h"
 
 namespace DravikAppTest {
 namespace {

@@ -2,8 +2,8 @@
 // Continue and Stop at chosen cycles, a failed Start, and closing the window
 // during a run. A script scheduled before the click that starts the loop acts
 // inside the run's event passes.
-#include "AppTestSupport.h"
-#include "DravikCore.h"
+#include "tests/app/AppTestSupport.h"
+#include "model/DravikCore.h"
 
 namespace DravikAppTest {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <limits>
 
-#include "ModelTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
 
 using namespace DravikCore;
 

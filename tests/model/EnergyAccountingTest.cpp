@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "ModelTestSupport.h"
-#include "PairLaw.h"
+#include "tests/model/ModelTestSupport.h"
+#include "model/PairLaw.h"
 
 using namespace DravikCore;
 

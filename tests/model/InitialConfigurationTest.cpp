@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ModelTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
 
 using namespace DravikCore;
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ModelTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
 
 using namespace DravikCore;
 

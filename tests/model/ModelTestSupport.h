@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "DravikCore.h"
-#include "WindowDefaults.h"
+#include "model/DravikCore.h"
+#include "reference/WindowDefaults.h"
 
 namespace DravikTest {
 

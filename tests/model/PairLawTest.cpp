@@ -3,7 +3,10 @@
 #include <cmath>
 #include <map>
 
-#include "ModelTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
+
+using DravikBase::EFloatError;
+using DravikBase::FloatChecked;
 
 using namespace DravikCore;
 using DravikTest::SameBits;

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "PairWorkers.h"
+#include "model/PairWorkers.h"
 
 using namespace DravikCore;
 

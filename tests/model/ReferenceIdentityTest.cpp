@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "ModelTestSupport.h"
-#include "ReferenceModel.h"
+#include "tests/model/ModelTestSupport.h"
+#include "reference/ReferenceModel.h"
 
 using namespace DravikCore;
 using DravikTest::SameBits;

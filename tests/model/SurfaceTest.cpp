@@ -3,7 +3,7 @@
 #include <numbers>
 #include <vector>
 
-#include "ModelTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
 
 using namespace DravikCore;
 

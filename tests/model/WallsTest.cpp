@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "ModelTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
+
+using DravikBase::EFloatError;
 
 using namespace DravikCore;
 

@@ -7,16 +7,17 @@
 #include <cmath>
 #include <limits>
 
-#include "FloatErrors.h"
-#include "PlotAxis.h"
-#include "RunRecord.h"
-#include "TextConvert.h"
+#include "base/FloatErrors.h"
+#include "plot/PlotAxis.h"
+#include "plot/RunRecord.h"
+#include "base/TextConvert.h"
+
 
 namespace {
 
 using namespace DravikPlot;
-using DravikCore::EFloatError;
-using DravikCore::TFloatFault;
+using DravikBase::EFloatError;
+using DravikBase::TFloatFault;
 
 constexpr long double Inf = std::numeric_limits<long double>::infinity();
 
@@ -33,7 +34,7 @@ TFloatFault FaultOf(const std::function<void()>& f) {
 TEST(AxisBounds, StartMinimumIsTheExtendedValueNearestTo1E4932) {
   const std::array<std::uint8_t, ValueBytes> expected = {0xCD, 0xF6, 0x7E, 0x5C, 0xA9, 0xB2, 0x2C, 0xD7, 0xFE, 0x7F};
   EXPECT_EQ(EncodeExtended(StartMinimum), expected);
-  EXPECT_EQ(DravikRun::RealToText(StartMinimum, ','), "1E4932");
+  EXPECT_EQ(DravikBase::RealToText(StartMinimum, ','), "1E4932");
 }
 
 TEST(AxisBounds, FoundFromZeroAndTheStartMinimum) {
@@ -118,7 +119,7 @@ TEST(AxisLabels, ValuesAndTheirTexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(DravikRun::RealToText(AxisLabelValue(c.lo, c.hi, c.k, c.q), ','), c.text);
+    EXPECT_EQ(DravikBase::RealToText(AxisLabelValue(c.lo, c.hi, c.k, c.q), ','), c.text);
   }
 }
 

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <limits>
 
-#include "FloatErrors.h"
-#include "PlotAxis.h"
-#include "PlotBuilder.h"
-#include "PlotSurface.h"
-#include "PlotTestSupport.h"
-#include "RunRecord.h"
+#include "base/FloatErrors.h"
+#include "plot/PlotAxis.h"
+#include "plot/PlotBuilder.h"
+#include "plot/PlotSurface.h"
+#include "tests/plot/PlotTestSupport.h"
+#include "plot/RunRecord.h"
 
 namespace {
 

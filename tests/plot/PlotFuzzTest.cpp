@@ -12,10 +12,10 @@
 
 #include <sys/stat.h>
 
-#include "FloatErrors.h"
-#include "PlotBuilder.h"
-#include "PlotTestSupport.h"
-#include "RunRecord.h"
+#include "base/FloatErrors.h"
+#include "plot/PlotBuilder.h"
+#include "tests/plot/PlotTestSupport.h"
+#include "plot/RunRecord.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST(PlotFuzz, RandomAndTruncatedFiles) {
     } catch (const EInOutError&) {
       ++fileErrors;
       EXPECT_TRUE(view.Labels == previousLabels && view.Pixels.data() == previousPixels && Hash(view.Pixels) == previousHash);
-    } catch (const DravikCore::EFloatError&) {
+    } catch (const DravikBase::EFloatError&) {
       ++floatErrors;
       EXPECT_TRUE(view.Labels == previousLabels && view.Pixels.data() == previousPixels && Hash(view.Pixels) == previousHash);
     }

@@ -8,7 +8,7 @@
 #include <set>
 #include <utility>
 
-#include "PlotSurface.h"
+#include "plot/PlotSurface.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "RunRecord.h"
+#include "plot/RunRecord.h"
 
 namespace DravikPlotTest {
 

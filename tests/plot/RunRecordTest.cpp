@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "PlotTestSupport.h"
-#include "RunRecord.h"
+#include "tests/plot/PlotTestSupport.h"
+#include "plot/RunRecord.h"
 
 namespace {
 

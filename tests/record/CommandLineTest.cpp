@@ -10,7 +10,7 @@
 #include <csignal>
 #include <thread>
 
-#include "RecordTestSupport.h"
+#include "tests/record/RecordTestSupport.h"
 
 extern char** environ;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Progress.h"
+#include "record/Progress.h"
 
 namespace {
 

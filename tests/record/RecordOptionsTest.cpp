@@ -3,15 +3,16 @@
 #include <regex>
 #include <set>
 
-#include "DravikCore.h"
-#include "HeadlessWindow.h"
-#include "RecordOptions.h"
-#include "RunController.h"
+#include "model/DravikCore.h"
+#include "record/HeadlessWindow.h"
+#include "record/RecordOptions.h"
+#include "run/RunController.h"
+
 
 namespace {
 
 using namespace DravikRecord;
-using DravikRun::TControl;
+using DravikBase::TControl;
 
 std::vector<std::string> WithOutput(std::vector<std::string> args) {
   args.insert(args.begin(), {"-o", "out.rec"});

@@ -5,8 +5,8 @@
 #include <functional>
 #include <set>
 
-#include "DravikCore.h"
-#include "RecordRow.h"
+#include "model/DravikCore.h"
+#include "record/RecordRow.h"
 
 namespace {
 

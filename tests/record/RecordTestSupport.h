@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "DravikCore.h"
-#include "RecordOptions.h"
-#include "RunRecord.h"
+#include "model/DravikCore.h"
+#include "record/RecordOptions.h"
+#include "plot/RunRecord.h"
 
 namespace DravikRecordTest {
 

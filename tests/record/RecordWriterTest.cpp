@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "RecordTestSupport.h"
-#include "RecordWriter.h"
+#include "tests/record/RecordTestSupport.h"
+#include "record/RecordWriter.h"
 
 namespace {
 

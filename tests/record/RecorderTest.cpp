@@ -5,10 +5,11 @@
 #include <csignal>
 #include <cmath>
 
-#include "DravikCore.h"
-#include "RecordTestSupport.h"
-#include "Recorder.h"
-#include "TextConvert.h"
+#include "model/DravikCore.h"
+#include "tests/record/RecordTestSupport.h"
+#include "record/Recorder.h"
+#include "base/TextConvert.h"
+
 
 namespace {
 
@@ -17,7 +18,7 @@ using DravikRecordTest::ReadBytes;
 using DravikRecordTest::ReadColumns;
 using DravikRecordTest::SmallRun;
 using DravikRecordTest::TTempDir;
-using DravikRun::TControl;
+using DravikBase::TControl;
 
 class RecorderTest : public ::testing::Test {
  protected:
@@ -79,7 +80,7 @@ TEST_F(RecorderTest, FileHoldsTheIndicatorsOfItsCycles) {
     SCOPED_TRACE("row " + std::to_string(r));
     EXPECT_EQ(shown[r][TControl::ViewCurrentCyclesLabel], std::to_string(4 * (r + 1)));
     for (const auto& [column, label] : kIndicatorColumns) {
-      EXPECT_EQ(DravikRun::RealToText(columns[column][r + 1], '.'), shown[r][label])
+      EXPECT_EQ(DravikBase::RealToText(columns[column][r + 1], '.'), shown[r][label])
           << "column " << column;
     }
     // The two speeds have no indicator: the mean is the speed sum over the

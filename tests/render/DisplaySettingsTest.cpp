@@ -1,8 +1,10 @@
 // The palette of the colour boxes and the display intake at Start.
 #include <set>
 
-#include "RenderTestSupport.h"
-#include "TextConvert.h"
+#include "tests/render/RenderTestSupport.h"
+#include "base/TextConvert.h"
+
+using DravikBase::TControl;
 
 namespace DravikRenderTest {
 namespace {
@@ -55,7 +57,7 @@ TEST(DisplayPaletteTest, EntryZeroIsEachBoxsOwnDefault) {
   };
   for (const auto& row : rows) {
     EXPECT_EQ(PaletteColor(row.box, 0), *DisplayPalette[row.sameAs].Color)
-        << DravikRun::ControlName(row.box);
+        << DravikBase::ControlName(row.box);
     EXPECT_EQ(PaletteColor(row.box, 5), Rgb(0, 0, 128));
   }
   EXPECT_EQ(DravikRender::ColorPixel(Rgb(166, 202, 240), 0), 0xFFA6CAF0u);
@@ -104,7 +106,7 @@ TEST_F(ReadDisplaySettingsTest, ZeroAndNegativeRadiiAreTakenOver) {
   for (const char* text : {"0", "-3", " 17", "2147483647"}) {
     window.edits[TControl::ViewSystemRdEdit] = text;
     ReadDisplaySettings(window);
-    EXPECT_EQ(DravikRender::SystemRd, DravikRun::TextToInt(text)) << text;
+    EXPECT_EQ(DravikRender::SystemRd, DravikBase::TextToInt(text)) << text;
   }
 }
 
@@ -120,7 +122,7 @@ TEST_F(ReadDisplaySettingsTest, RadiusThatIsNoWholeNumberFailsAndLeavesEverythin
     try {
       ReadDisplaySettings(window);
       ADD_FAILURE() << "'" << text << "' converted";
-    } catch (const DravikRun::EConvertError& e) {
+    } catch (const DravikBase::EConvertError& e) {
       EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid integer value");
     }
     EXPECT_EQ(window.reads, std::vector<std::string>{"text ViewSystemRdEdit"}) << text;

@@ -4,13 +4,16 @@
 #include <cmath>
 #include <limits>
 
-#include "RenderTestSupport.h"
+#include "tests/render/RenderTestSupport.h"
+
+using DravikBase::TControl;
+using DravikBase::TPixel;
 
 namespace DravikRenderTest {
 namespace {
 
-using DravikCore::EFloatError;
-using DravikCore::TFloatFault;
+using DravikBase::EFloatError;
+using DravikBase::TFloatFault;
 using DravikRender::ScreenSize;
 using DravikRender::ToScreen;
 

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "RenderTestSupport.h"
+#include "tests/render/RenderTestSupport.h"
+
+using DravikBase::TPixel;
 
 namespace DravikRenderTest {
 namespace {

@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "DravikCore.h"
-#include "FakeWindow.h"
-#include "Indicators.h"
+#include "model/DravikCore.h"
+#include "tests/run/FakeWindow.h"
+#include "run/Indicators.h"
+
+using DravikBase::EFloatError;
 
 namespace {
 
 using namespace DravikCore;
 using DravikRun::ShowIndicators;
-using DravikRun::TControl;
+using DravikBase::TControl;
 using DravikRunTest::TFakeWindow;
 
 /// The value labels in the order they are written.

@@ -4,17 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include "DravikCore.h"
-#include "FakeWindow.h"
-#include "RunController.h"
-#include "TextConvert.h"
+#include "model/DravikCore.h"
+#include "tests/run/FakeWindow.h"
+#include "run/RunController.h"
+#include "base/TextConvert.h"
+
+using DravikBase::EFloatError;
 
 namespace {
 
 using namespace DravikCore;
-using DravikRun::RealToText;
-using DravikRun::TBitBtnKind;
-using DravikRun::TControl;
+using DravikBase::RealToText;
+using DravikBase::TBitBtnKind;
+using DravikBase::TControl;
 using DravikRun::TRunController;
 using DravikRunTest::TFakeWindow;
 using DravikRunTest::TProgramEnded;

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "DravikCore.h"
-#include "FakeWindow.h"
-#include "TimeStepControl.h"
+#include "model/DravikCore.h"
+#include "tests/run/FakeWindow.h"
+#include "run/TimeStepControl.h"
+
+using DravikBase::EFloatError;
 
 namespace {
 
@@ -52,7 +54,7 @@ class ComputeDeltaTimeTest : public ::testing::Test {
   long double Step(std::int32_t kind, long double minR, bool limiter = false) {
     StartStepKind = kind;
     CurrentMinR = minR;
-    window.checks[DravikRun::TControl::ViewStartDeltaTimeCheckBox] = limiter;
+    window.checks[DravikBase::TControl::ViewStartDeltaTimeCheckBox] = limiter;
     // Flags left by earlier code are not this computation's errors.
     std::feraiseexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
     ComputeDeltaTime(window);

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace DravikRun {
+namespace DravikBase {
 
 /// A parameter text that does not convert; what() is the user's message,
 /// e.g. "'abc' is not a valid integer value".
@@ -33,4 +33,4 @@ std::string RealToText(long double x, char decimalSeparator);
 /// A whole number as plain decimal text.
 std::string IntToText(std::int64_t value);
 
-}  // namespace DravikRun
+}  // namespace DravikBase

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace DravikRun {
+namespace DravikBase {
 
 #define DRAVIK_CONTROLS(X)                                                  \
   /* edit fields of the intake */                                           \
@@ -106,4 +106,4 @@ class IWindowOps {
   virtual void ShowFrame(const TPixel* pixels, int width, int height) = 0;
 };
 
-}  // namespace DravikRun
+}  // namespace DravikBase

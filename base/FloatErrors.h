@@ -17,7 +17,7 @@
 #include <string>
 #include <type_traits>
 
-namespace DravikCore {
+namespace DravikBase {
 
 enum class TFloatFault { Invalid, DivideByZero, Overflow };
 
@@ -86,4 +86,4 @@ std::int32_t RoundToInt32(long double x);
 /// invalid operation.
 std::int64_t RoundToInt64(long double x);
 
-}  // namespace DravikCore
+}  // namespace DravikBase

@@ -1,8 +1,8 @@
-#include "ReferenceModel.h"
+#include "reference/ReferenceModel.h"
 
 #include <cmath>
 
-#include "DravikCore.h"
+#include "model/DravikCore.h"
 
 using namespace DravikCore;
 

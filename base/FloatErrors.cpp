@@ -1,9 +1,9 @@
-#include "FloatErrors.h"
+#include "base/FloatErrors.h"
 
 #include <cfenv>
 #include <cmath>
 
-namespace DravikCore {
+namespace DravikBase {
 
 namespace {
 constexpr int kErrorFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
@@ -55,4 +55,4 @@ std::int64_t RoundToInt64(long double x) {
   return static_cast<std::int64_t>(r);
 }
 
-}  // namespace DravikCore
+}  // namespace DravikBase

@@ -3,9 +3,9 @@
 #include <cfenv>
 #include <limits>
 
-#include "FloatErrors.h"
+#include "base/FloatErrors.h"
 
-using namespace DravikCore;
+using namespace DravikBase;
 
 namespace {
 

@@ -8,14 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "TextConvert.h"
+#include "base/TextConvert.h"
+
 
 namespace {
 
-using DravikRun::EConvertError;
-using DravikRun::RealToText;
-using DravikRun::TextToInt;
-using DravikRun::TextToReal;
+using DravikBase::EConvertError;
+using DravikBase::RealToText;
+using DravikBase::TextToInt;
+using DravikBase::TextToReal;
 
 std::string RealMessage(const std::string& text) {
   return "'" + text + "' is not a valid floating point value";

@@ -1,4 +1,4 @@
-#include "TextConvert.h"
+#include "base/TextConvert.h"
 
 #include <cfenv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <locale.h>
 
-namespace DravikRun {
+namespace DravikBase {
 
 namespace {
 
@@ -209,4 +209,4 @@ std::string RealToText(long double x, char decimalSeparator) {
 
 std::string IntToText(std::int64_t value) { return std::to_string(value); }
 
-}  // namespace DravikRun
+}  // namespace DravikBase

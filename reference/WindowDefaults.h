@@ -2,7 +2,7 @@
 // and the benchmark.
 #pragma once
 
-#include "DravikCore.h"
+#include "model/DravikCore.h"
 
 namespace DravikTest {
 

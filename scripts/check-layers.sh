@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Checks that every project include points down the floors or within its own
+# folder: base <- model <- render <- run <- record/app, plot on base alone.
+# Tests, benchmarks, tools and fuzz targets stand on the floors (and the
+# reference model) but never include one another's headers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+allowed_for() {
+  case $1 in
+    base) echo "base" ;;
+    model) echo "base model" ;;
+    render) echo "base model render" ;;
+    run) echo "base model render run" ;;
+    plot) echo "base plot" ;;
+    record) echo "base model render run plot record" ;;
+    app) echo "base model render run plot app" ;;
+    reference) echo "base model reference" ;;
+    *) return 1 ;;
+  esac
+}
+
+status=0
+while IFS= read -r file; do
+  top=${file%%/*}
+  case $top in
+    tests)
+      sub=${file#tests/}; sub=${sub%%/*}
+      allowed="$(allowed_for "$sub" || echo "base model render run plot record app") reference tests/$sub" ;;
+    bench | tools | fuzz)
+      allowed="base model render run plot record app reference $top" ;;
+    *)
+      allowed=$(allowed_for "$top") || continue ;;
+  esac
+  while IFS= read -r inc; do
+    target=${inc%/*}
+    case $target in tests/*) ;; *) target=${target%%/*} ;; esac
+    ok=0
+    for a in $allowed; do [ "$target" = "$a" ] && ok=1; done
+    if [ $ok -eq 0 ]; then
+      echo "$file: includes \"$inc\", outside what $top may see ($allowed)"
+      status=1
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  # A project include names its folder, so the floor shows at each include.
+  if grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+"' "$file"; then
+    echo "$file: an include without its folder"
+    status=1
+  fi
+done < <(git ls-files '*.h' '*.cpp')
+exit $status
