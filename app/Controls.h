@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/WindowOps.h"
+#include "base/WindowRoles.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -14,7 +14,7 @@
 #include "app/Controls.h"
 #include "plot/PlotBuilder.h"
 #include "run/RunController.h"
-#include "base/WindowOps.h"
+#include "base/WindowRoles.h"
 
 class QCheckBox;
 class QFileDialog;
@@ -64,23 +64,27 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   /// The dialog's current file name: empty until a file is accepted.
   const QString& PlotFileName() const { return plotFileName_; }
 
-  // DravikBase::IWindowOps
+  // IPanelReads
   std::string EditText(DravikBase::TControl edit) override;
   int ItemIndex(DravikBase::TControl group) override;
   bool Checked(DravikBase::TControl checkBox) override;
+  // IPicture
+  DravikBase::TPixel ButtonFaceColor() override;
+  void ShowFrame(const DravikBase::TPixel* pixels, int width, int height) override;
+  void RepaintMainScreen() override;
+  // IRunControls
+  char DecimalSeparator() override;
   void SetPanelVisible(DravikBase::TControl panel, bool visible) override;
   void SetButtonKind(DravikBase::TControl button, DravikBase::TBitBtnKind kind) override;
   void SetButtonCaption(DravikBase::TControl button, const std::string& caption) override;
   void SetLabelCaption(DravikBase::TControl label, const std::string& caption) override;
-  void RepaintMainScreen() override;
+  // IEventPump
   void ProcessMessages() override;
   bool Terminated() override;
   [[noreturn]] void EndProgram() override;
+  // IClock
   long double Now() override;
   std::uint64_t ClockCounter() override;
-  char DecimalSeparator() override;
-  DravikBase::TPixel ButtonFaceColor() override;
-  void ShowFrame(const DravikBase::TPixel* pixels, int width, int height) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,8 +125,7 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   void ShowPlot();
 
   DravikRun::TRunController run_{*this};
-  std::array<QWidget*, static_cast<std::size_t>(DravikBase::TControl::ViewCurrentPowerLabel) + 1>
-      controls_{};
+  std::array<QWidget*, DravikBase::ControlCount> controls_{};
 
   TPageControl* pageControl_ = nullptr;
   QWidget* viewSheet_ = nullptr;

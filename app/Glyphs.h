@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "base/WindowOps.h"
+#include "base/WindowRoles.h"
 
 namespace DravikApp {
 

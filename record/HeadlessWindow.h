@@ -9,7 +9,7 @@
 #include <string>
 
 #include "record/RecordOptions.h"
-#include "base/WindowOps.h"
+#include "base/WindowRoles.h"
 
 namespace DravikRecord {
 
@@ -26,35 +26,35 @@ class THeadlessWindow final : public DravikBase::IWindowOps {
   /// The last text written to an indicator label; empty before any.
   const std::string& LabelCaption(DravikBase::TControl label) const;
 
-  // DravikBase::IWindowOps
+  // IPanelReads: the options' texts, indices and check boxes.
   std::string EditText(DravikBase::TControl edit) override;
   int ItemIndex(DravikBase::TControl group) override;
   bool Checked(DravikBase::TControl checkBox) override;
+  // IPicture: nothing is shown.
+  /// The light grey of a default button face; the frames are never shown.
+  DravikBase::TPixel ButtonFaceColor() override { return 0xFFF0F0F0u; }
+  void ShowFrame(const DravikBase::TPixel*, int, int) override {}
+  void RepaintMainScreen() override {}
+  // IRunControls: only the indicator labels are kept.
+  char DecimalSeparator() override { return separator_; }
   void SetPanelVisible(DravikBase::TControl, bool) override {}
   void SetButtonKind(DravikBase::TControl, DravikBase::TBitBtnKind) override {}
   void SetButtonCaption(DravikBase::TControl, const std::string&) override {}
   void SetLabelCaption(DravikBase::TControl label, const std::string& caption) override;
-  void RepaintMainScreen() override {}
+  // IEventPump
   void ProcessMessages() override;
   /// Never: a recording is ended by its Stop, never by a closed window.
   bool Terminated() override { return false; }
   [[noreturn]] void EndProgram() override;
+  // IClock
   long double Now() override;
   std::uint64_t ClockCounter() override { return seed_; }
-  char DecimalSeparator() override { return separator_; }
-  /// The light grey of a default button face; the frames are never shown.
-  DravikBase::TPixel ButtonFaceColor() override { return 0xFFF0F0F0u; }
-  void ShowFrame(const DravikBase::TPixel*, int, int) override {}
 
  private:
-#define DRAVIK_COUNT_CONTROL(name) +1
-  static constexpr std::size_t ControlCount = 0 DRAVIK_CONTROLS(DRAVIK_COUNT_CONTROL);
-#undef DRAVIK_COUNT_CONTROL
-
   const TRecordOptions& options_;
   char separator_;
   std::uint64_t seed_;
-  std::array<std::string, ControlCount> labels_;
+  std::array<std::string, DravikBase::ControlCount> labels_;
 };
 
 }  // namespace DravikRecord

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/WindowOps.h"
+#include "base/WindowRoles.h"
 
 namespace DravikRecord {
 
@@ -30,10 +30,10 @@ inline constexpr std::int64_t MaxRecordRows = 2147483647 / 15;
 /// controller, and the recording's own settings.
 struct TRecordOptions {
   /// Edit texts, numbers written with the separator the run converts with.
-  std::map<DravikBase::TControl, std::string> Edits;
+  std::map<TControl, std::string> Edits;
   /// Selected indices of the radio groups and colour boxes.
-  std::map<DravikBase::TControl, int> Items;
-  std::map<DravikBase::TControl, bool> Checks;
+  std::map<TControl, int> Items;
+  std::map<TControl, bool> Checks;
 
   std::int32_t Cycles = 1000;  ///< cycles to run, at least 1
   std::int32_t Every = 1;      ///< one row at every multiple of Every

@@ -14,14 +14,14 @@ namespace {
 
 // -1 (free text typed that selects no entry) and any other index outside the
 // list keep the colour of the previous run.
-void ReadColorBox(DravikBase::IWindowOps& window, DravikBase::TControl box, TColor& global) {
+void ReadColorBox(DravikBase::IPanelReads& window, DravikBase::TControl box, TColor& global) {
   const int index = window.ItemIndex(box);
   if (index >= 0 && index < PaletteSize) global = PaletteColor(box, index);
 }
 
 }  // namespace
 
-void ReadDisplaySettings(DravikBase::IWindowOps& window) {
+void ReadDisplaySettings(DravikBase::IPanelReads& window) {
   // No range check: 0 and negative radii are taken over as typed.
   SystemRd = DravikBase::TextToInt(window.EditText(DravikBase::TControl::ViewSystemRdEdit));
 

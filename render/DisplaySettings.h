@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "base/WindowOps.h"
+#include "base/WindowRoles.h"
 
 namespace DravikRender {
 
@@ -112,6 +112,6 @@ extern TColor SystemSquareColor;
 /// background, liquid, gas, occupied area; an index outside 0..21 keeps the
 /// colour the global has. A radius that does not convert throws the
 /// conversion error before any colour is touched.
-void ReadDisplaySettings(DravikBase::IWindowOps& window);
+void ReadDisplaySettings(DravikBase::IPanelReads& window);
 
 }  // namespace DravikRender

@@ -120,19 +120,19 @@ std::int32_t ToScreen(long double x) {
                                std::numeric_limits<std::int32_t>::max()));
 }
 
-void ClearBackScreen(DravikBase::IWindowOps& window) {
-  const TPixel buttonFace = SystemBackColor.ButtonFace ? window.ButtonFaceColor() : 0;
+void ClearBackScreen(DravikBase::IPicture& picture) {
+  const TPixel buttonFace = SystemBackColor.ButtonFace ? picture.ButtonFaceColor() : 0;
   ViewBackScreen.Fill(ColorPixel(SystemBackColor, buttonFace));
 }
 
-void DrawFrame(DravikBase::IWindowOps& window) {
+void DrawFrame(DravikBase::IPanelReads& panels, DravikBase::IPicture& picture) {
   // Everything the window is asked for comes first: the check boxes as they
   // are now, and the button-face colour if a colour in use stands for it.
-  const bool showArea = window.Checked(TControl::ViewStartSquareCheckBox);
-  const bool showCentre = window.Checked(TControl::ViewStartCenterCheckBox);
+  const bool showArea = panels.Checked(TControl::ViewStartSquareCheckBox);
+  const bool showCentre = panels.Checked(TControl::ViewStartCenterCheckBox);
   const bool needButtonFace = (showArea && SystemSquareColor.ButtonFace) ||
                               SystemPhase1Color.ButtonFace || SystemPhase2Color.ButtonFace;
-  const TPixel buttonFace = needButtonFace ? window.ButtonFaceColor() : 0;
+  const TPixel buttonFace = needButtonFace ? picture.ButtonFaceColor() : 0;
 
   // No window call from here to the block copy, so flags a toolkit left set
   // cannot be taken for ours.
@@ -143,7 +143,7 @@ void DrawFrame(DravikBase::IWindowOps& window) {
                 ColorPixel(SystemPhase2Color, buttonFace));
   CheckFloatFlags();
 
-  window.ShowFrame(ViewBackScreen.Pixels(), TScreenBuffer::Width, TScreenBuffer::Height);
+  picture.ShowFrame(ViewBackScreen.Pixels(), TScreenBuffer::Width, TScreenBuffer::Height);
 }
 
 }  // namespace DravikRender

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "render/ScreenBuffer.h"
-#include "base/WindowOps.h"
+#include "base/WindowRoles.h"
 
 namespace DravikRender {
 
@@ -24,12 +24,12 @@ inline constexpr DravikBase::TPixel MassCentrePixel = 0xFF008000u;
 std::int32_t ToScreen(long double x);
 
 /// Fills the back buffer with the background colour.
-void ClearBackScreen(DravikBase::IWindowOps& window);
+void ClearBackScreen(DravikBase::IPicture& picture);
 
 /// Draws the occupied cells (when ViewStartSquareCheckBox is ticked), the
 /// centre of mass (when ViewStartCenterCheckBox is ticked; this computes
 /// MassCenterX/Y) and the molecules, in that stacking order, into the back
-/// buffer, and shows it with one window.ShowFrame.
-void DrawFrame(DravikBase::IWindowOps& window);
+/// buffer, and shows it with one picture.ShowFrame.
+void DrawFrame(DravikBase::IPanelReads& panels, DravikBase::IPicture& picture);
 
 }  // namespace DravikRender

@@ -13,7 +13,7 @@
 #include <array>
 #include <cstdint>
 
-#include "base/WindowOps.h"
+#include "base/WindowRoles.h"
 
 namespace DravikRender {
 
@@ -28,29 +28,29 @@ class TScreenBuffer {
   static constexpr int Height = ScreenSize;
 
   /// Width x Height pixels, rows top to bottom, 0xAARRGGBB.
-  const DravikBase::TPixel* Pixels() const { return pixels_.data(); }
+  const TPixel* Pixels() const { return pixels_.data(); }
   /// The pixel at column x, row y; both must lie on the surface.
-  DravikBase::TPixel Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
+  TPixel Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
 
   /// Fills the whole surface.
-  void Fill(DravikBase::TPixel color);
+  void Fill(TPixel color);
   /// Fills the pixels of the box (left, top, right, bottom).
   void FillRect(std::int64_t left, std::int64_t top, std::int64_t right,
-                std::int64_t bottom, DravikBase::TPixel color);
+                std::int64_t bottom, TPixel color);
   /// Fills the ellipse inscribed in the box: pixel (x, y) is inside when its
   /// centre (x + 1/2, y + 1/2) lies in the closed ellipse with centre
   /// ((left + right) / 2, (top + bottom) / 2) and semi-axes (right - left) / 2
   /// and (bottom - top) / 2. Decided in exact integer arithmetic.
   void FillEllipse(std::int64_t left, std::int64_t top, std::int64_t right,
-                   std::int64_t bottom, DravikBase::TPixel color);
+                   std::int64_t bottom, TPixel color);
 
  private:
   static std::size_t Index(int x, int y) {
     return static_cast<std::size_t>(y) * Width + static_cast<std::size_t>(x);
   }
-  void FillSpan(int y, int x0, int x1, DravikBase::TPixel color);  // columns x0..x1-1
+  void FillSpan(int y, int x0, int x1, TPixel color);  // columns x0..x1-1
 
-  std::array<DravikBase::TPixel, static_cast<std::size_t>(Width) * Height> pixels_{};
+  std::array<TPixel, static_cast<std::size_t>(Width) * Height> pixels_{};
 };
 
 /// The hidden back buffer every frame is drawn into before it is shown. It

@@ -6,7 +6,7 @@
 #include "base/TextConvert.h"
 
 using DravikBase::FloatChecked;
-using DravikBase::IWindowOps;
+using DravikBase::IRunControls;
 using DravikBase::IntToText;
 using DravikBase::RealToText;
 using DravikBase::TControl;
@@ -24,7 +24,7 @@ long double Real(std::int32_t n) { return static_cast<long double>(n); }
 /// before and tested right after, and written only when that succeeds.
 class TRowWriter {
  public:
-  TRowWriter(IWindowOps& window) : window_(window), separator_(window.DecimalSeparator()) {}
+  TRowWriter(IRunControls& window) : window_(window), separator_(window.DecimalSeparator()) {}
 
   template <class F>
   void Real(TControl label, F&& compute, const char* suffix = "") {
@@ -35,7 +35,7 @@ class TRowWriter {
   void Int(TControl label, std::int32_t value) { window_.SetLabelCaption(label, IntToText(value)); }
 
  private:
-  IWindowOps& window_;
+  IRunControls& window_;
   char separator_;
 };
 
@@ -89,7 +89,7 @@ long double WallPressure() {
 
 long double CyclesPerSecond() { return Real(CurrentCycles) / CurrentSysTime; }
 
-void ShowIndicators(IWindowOps& window) {
+void ShowIndicators(IRunControls& window) {
   TRowWriter row(window);
 
   row.Real(TControl::ViewCurrentTimeLabel, [] { return CurrentTime; });

@@ -2,7 +2,7 @@
 // picture, rewritten once per cycle from the model's globals.
 #pragma once
 
-#include "base/WindowOps.h"
+#include "base/WindowRoles.h"
 
 namespace DravikRun {
 
@@ -11,7 +11,7 @@ namespace DravikRun {
 /// performance only once the wall clock has moved since the start. A row
 /// whose arithmetic fails throws EFloatError before its label is written, so
 /// the rows before it show this cycle's values and the rest keep theirs.
-void ShowIndicators(DravikBase::IWindowOps& window);
+void ShowIndicators(DravikBase::IRunControls& window);
 
 // ---- The numbers behind the rows ----------------------------------------------
 //

@@ -165,7 +165,7 @@ void TRunController::RunCycle() {
   CheckFloatFlags();
   CurrentSysTime = seconds;
   // 10.-11. The frame and the indicators.
-  DravikRender::DrawFrame(window_);
+  DravikRender::DrawFrame(window_, window_);
   ShowIndicators(window_);
   // 12. One pass over the pending events; Stop, Pause and a nested Start run
   //     in here. A closed window ends the program at once.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/WindowOps.h"
+#include "base/WindowRoles.h"
 
 namespace DravikRun {
 

@@ -5,7 +5,7 @@
 using DravikBase::CheckFloatFlags;
 using DravikBase::ClearFloatFlags;
 using DravikBase::FloatBarrier;
-using DravikBase::IWindowOps;
+using DravikBase::IPanelReads;
 using DravikBase::TControl;
 
 namespace DravikRun {
@@ -51,7 +51,7 @@ long double PolicyStep(long double unchanged) {
 
 }  // namespace
 
-void ComputeDeltaTime(IWindowOps& window) {
+void ComputeDeltaTime(IPanelReads& window) {
   ClearFloatFlags();
   long double step = PolicyStep(CurrentDeltaTime);
   FloatBarrier(step);

@@ -2,7 +2,7 @@
 // and the limiter that caps a step at the base step.
 #pragma once
 
-#include "base/WindowOps.h"
+#include "base/WindowRoles.h"
 
 namespace DravikRun {
 
@@ -23,6 +23,6 @@ void ValidateStepKindParam();
 /// 2 heuristic, anything else leaves it unchanged), then capped at
 /// StartDeltaTime when the limiter check box is ticked (read now). Throws
 /// EFloatError, with CurrentDeltaTime unchanged, when the arithmetic fails.
-void ComputeDeltaTime(DravikBase::IWindowOps& window);
+void ComputeDeltaTime(DravikBase::IPanelReads& window);
 
 }  // namespace DravikRun

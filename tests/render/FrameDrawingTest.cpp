@@ -210,7 +210,7 @@ TEST_F(FrameTest, EachFrameIsShownOnceAndWhole) {
   PlaceMolecules({{10, 10}});
   DravikRender::ClearBackScreen(window);
   EXPECT_TRUE(window.frames.empty());
-  DravikRender::DrawFrame(window);
+  DravikRender::DrawFrame(window, window);
   ASSERT_EQ(window.frames.size(), 1u);
   EXPECT_TRUE(std::equal(window.frames[0].begin(), window.frames[0].end(),
                          DravikRender::ViewBackScreen.Pixels()));

@@ -15,23 +15,24 @@
 #include "model/DravikCore.h"
 #include "render/FrameDrawing.h"
 #include "render/ScreenBuffer.h"
-#include "base/WindowOps.h"
+#include "base/WindowRoles.h"
 
 namespace DravikRenderTest {
 
 using DravikBase::TControl;
 using DravikBase::TPixel;
 
-class TFakeWindow : public DravikBase::IWindowOps {
+// The two roles the display intake and the frame drawing take.
+class TFakeWindow : public DravikBase::IPanelReads, public DravikBase::IPicture {
  public:
-  std::map<DravikBase::TControl, std::string> edits{{DravikBase::TControl::ViewSystemRdEdit, "2"}};
-  std::map<DravikBase::TControl, int> items{{DravikBase::TControl::ViewSystemBackColorEdit, 0},
-                                {DravikBase::TControl::ViewSystemPhase1ColorEdit, 0},
-                                {DravikBase::TControl::ViewSystemPhase2ColorEdit, 0},
-                                {DravikBase::TControl::ViewSystemSquareColorEdit, 0}};
-  std::map<DravikBase::TControl, bool> checks{{DravikBase::TControl::ViewStartSquareCheckBox, true},
-                                  {DravikBase::TControl::ViewStartCenterCheckBox, true}};
-  DravikBase::TPixel buttonFace = 0xFFF0F0F0u;
+  std::map<TControl, std::string> edits{{TControl::ViewSystemRdEdit, "2"}};
+  std::map<TControl, int> items{{TControl::ViewSystemBackColorEdit, 0},
+                                {TControl::ViewSystemPhase1ColorEdit, 0},
+                                {TControl::ViewSystemPhase2ColorEdit, 0},
+                                {TControl::ViewSystemSquareColorEdit, 0}};
+  std::map<TControl, bool> checks{{TControl::ViewStartSquareCheckBox, true},
+                                  {TControl::ViewStartCenterCheckBox, true}};
+  TPixel buttonFace = 0xFFF0F0F0u;
   /// Run inside every window call, e.g. to leave floating-point flags set
   /// behind as a toolkit may.
   std::function<void()> onWindowCall;
@@ -40,59 +41,44 @@ class TFakeWindow : public DravikBase::IWindowOps {
   /// "checked <control>", "button face".
   std::vector<std::string> reads;
   /// The frames shown, copied at the moment of the block copy.
-  std::vector<std::vector<DravikBase::TPixel>> frames;
+  std::vector<std::vector<TPixel>> frames;
 
-  std::string EditText(DravikBase::TControl edit) override {
+  std::string EditText(TControl edit) override {
     Touch("text", edit);
     return edits.at(edit);
   }
-  int ItemIndex(DravikBase::TControl group) override {
+  int ItemIndex(TControl group) override {
     Touch("index", group);
     return items.at(group);
   }
-  bool Checked(DravikBase::TControl checkBox) override {
+  bool Checked(TControl checkBox) override {
     Touch("checked", checkBox);
     return checks.at(checkBox);
   }
-  DravikBase::TPixel ButtonFaceColor() override {
+  TPixel ButtonFaceColor() override {
     reads.push_back("button face");
     if (onWindowCall) onWindowCall();
     return buttonFace;
   }
-  void ShowFrame(const DravikBase::TPixel* pixels, int width, int height) override {
+  void ShowFrame(const TPixel* pixels, int width, int height) override {
     if (width != DravikRender::ScreenSize || height != DravikRender::ScreenSize)
       throw std::logic_error("frame of the wrong size");
     frames.emplace_back(pixels, pixels + static_cast<std::size_t>(width) * height);
   }
-
-  // Not used by this subsystem.
-  void SetPanelVisible(DravikBase::TControl, bool) override { Unexpected(); }
-  void SetButtonKind(DravikBase::TControl, DravikBase::TBitBtnKind) override { Unexpected(); }
-  void SetButtonCaption(DravikBase::TControl, const std::string&) override { Unexpected(); }
-  void SetLabelCaption(DravikBase::TControl, const std::string&) override { Unexpected(); }
-  void RepaintMainScreen() override { Unexpected(); }
-  void ProcessMessages() override { Unexpected(); }
-  bool Terminated() override { Unexpected(); }
-  [[noreturn]] void EndProgram() override { Unexpected(); }
-  long double Now() override { Unexpected(); }
-  std::uint64_t ClockCounter() override { Unexpected(); }
-  char DecimalSeparator() override { Unexpected(); }
+  void RepaintMainScreen() override { throw std::logic_error("the frame drawing never repaints"); }
 
  private:
-  void Touch(const char* what, DravikBase::TControl control) {
+  void Touch(const char* what, TControl control) {
     reads.push_back(std::string(what) + " " + std::string(DravikBase::ControlName(control)));
     if (onWindowCall) onWindowCall();
   }
-  [[noreturn]] static void Unexpected() {
-    throw std::logic_error("window operation the frame rendering must not use");
-  }
 };
 
-inline constexpr DravikBase::TPixel Back = 0xFF101010u;
-inline constexpr DravikBase::TPixel Area = 0xFFA6CAF0u;
-inline constexpr DravikBase::TPixel Liquid = 0xFF0000FFu;
-inline constexpr DravikBase::TPixel Gas = 0xFFFF0000u;
-inline constexpr DravikBase::TPixel Green = DravikRender::MassCentrePixel;
+inline constexpr TPixel Back = 0xFF101010u;
+inline constexpr TPixel Area = 0xFFA6CAF0u;
+inline constexpr TPixel Liquid = 0xFF0000FFu;
+inline constexpr TPixel Gas = 0xFFFF0000u;
+inline constexpr TPixel Green = DravikRender::MassCentrePixel;
 
 /// Model and display state at program start, the back buffer filled with a
 /// marker colour, and helpers to place molecules and read pixels.
@@ -139,14 +125,14 @@ class RenderTest : public ::testing::Test {
   /// Clears and draws one frame, as a cycle does.
   void Frame() {
     DravikRender::ClearBackScreen(window);
-    DravikRender::DrawFrame(window);
+    DravikRender::DrawFrame(window, window);
   }
 
-  static DravikBase::TPixel At(int x, int y) { return DravikRender::ViewBackScreen.Pixel(x, y); }
+  static TPixel At(int x, int y) { return DravikRender::ViewBackScreen.Pixel(x, y); }
 
   /// The square of pixels around (cx, cy), half-open: 'X' where the pixel has
   /// the colour, '.' elsewhere; rows joined by '/'.
-  static std::string Pattern(int left, int top, int right, int bottom, DravikBase::TPixel color) {
+  static std::string Pattern(int left, int top, int right, int bottom, TPixel color) {
     std::string s;
     for (int y = top; y < bottom; ++y) {
       if (y > top) s += '/';
@@ -156,9 +142,9 @@ class RenderTest : public ::testing::Test {
   }
 
   /// How many pixels of the whole buffer have the colour.
-  static int Count(DravikBase::TPixel color) {
+  static int Count(TPixel color) {
     int n = 0;
-    const DravikBase::TPixel* p = DravikRender::ViewBackScreen.Pixels();
+    const TPixel* p = DravikRender::ViewBackScreen.Pixels();
     for (int i = 0; i < DravikRender::ScreenSize * DravikRender::ScreenSize; ++i) n += p[i] == color;
     return n;
   }

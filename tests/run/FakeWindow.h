@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/DravikCore.h"
-#include "base/WindowOps.h"
+#include "base/WindowRoles.h"
 
 namespace DravikRunTest {
 
@@ -36,31 +36,31 @@ class TFakeWindow : public DravikBase::IWindowOps {
   /// that a run takes microseconds per cycle.
   TFakeWindow() {
     edits = {
-        {DravikBase::TControl::ViewConstLEdit, "3e-6"},        {DravikBase::TControl::ViewConstR0Edit, "4e-8"},
-        {DravikBase::TControl::ViewConstQEdit, "1e-7"},        {DravikBase::TControl::ViewConstU0Edit, "2,7613e-14"},
-        {DravikBase::TControl::ViewConstMEdit, "2,1587e-22"},  {DravikBase::TControl::ViewConstKEdit, "1,3806e-16"},
-        {DravikBase::TControl::ViewConstCEdit, "1,125"},       {DravikBase::TControl::ViewConstNEdit, "8"},
-        {DravikBase::TControl::ViewStartStepKindEdit, "1"},    {DravikBase::TControl::ViewStartDeltaTimeEdit, "1e-13"},
-        {DravikBase::TControl::ViewStartFullEkEdit, "2e-1"},   {DravikBase::TControl::ViewStartDeltaEkEdit, "0"},
-        {DravikBase::TControl::ViewStartMaxElEdit, "0"},       {DravikBase::TControl::ViewSystemRdEdit, "2"},
+        {TControl::ViewConstLEdit, "3e-6"},        {TControl::ViewConstR0Edit, "4e-8"},
+        {TControl::ViewConstQEdit, "1e-7"},        {TControl::ViewConstU0Edit, "2,7613e-14"},
+        {TControl::ViewConstMEdit, "2,1587e-22"},  {TControl::ViewConstKEdit, "1,3806e-16"},
+        {TControl::ViewConstCEdit, "1,125"},       {TControl::ViewConstNEdit, "8"},
+        {TControl::ViewStartStepKindEdit, "1"},    {TControl::ViewStartDeltaTimeEdit, "1e-13"},
+        {TControl::ViewStartFullEkEdit, "2e-1"},   {TControl::ViewStartDeltaEkEdit, "0"},
+        {TControl::ViewStartMaxElEdit, "0"},       {TControl::ViewSystemRdEdit, "2"},
     };
     items = {
-        {DravikBase::TControl::ViewStartFormKindGroup, 0},    {DravikBase::TControl::ViewStartStepKindGroup, 0},
-        {DravikBase::TControl::ViewStartMethodKindGroup, 0},  {DravikBase::TControl::ViewSystemBackColorEdit, 0},
-        {DravikBase::TControl::ViewSystemPhase1ColorEdit, 0}, {DravikBase::TControl::ViewSystemPhase2ColorEdit, 0},
-        {DravikBase::TControl::ViewSystemSquareColorEdit, 0},
+        {TControl::ViewStartFormKindGroup, 0},    {TControl::ViewStartStepKindGroup, 0},
+        {TControl::ViewStartMethodKindGroup, 0},  {TControl::ViewSystemBackColorEdit, 0},
+        {TControl::ViewSystemPhase1ColorEdit, 0}, {TControl::ViewSystemPhase2ColorEdit, 0},
+        {TControl::ViewSystemSquareColorEdit, 0},
     };
     checks = {
-        {DravikBase::TControl::ViewStartDeltaTimeCheckBox, false},
-        {DravikBase::TControl::ViewStartSquareCheckBox, true},
-        {DravikBase::TControl::ViewStartCenterCheckBox, true},
+        {TControl::ViewStartDeltaTimeCheckBox, false},
+        {TControl::ViewStartSquareCheckBox, true},
+        {TControl::ViewStartCenterCheckBox, true},
     };
   }
 
   // ---- what the run reads ----
-  std::map<DravikBase::TControl, std::string> edits;
-  std::map<DravikBase::TControl, int> items;
-  std::map<DravikBase::TControl, bool> checks;
+  std::map<TControl, std::string> edits;
+  std::map<TControl, int> items;
+  std::map<TControl, bool> checks;
   char separator = ',';
   /// Date-time values in days returned by Now(), one per call; the last one
   /// repeats once they are used up.
@@ -72,10 +72,10 @@ class TFakeWindow : public DravikBase::IWindowOps {
   /// "kind <button> <kind>", "caption <button> <text>", "label <label>",
   /// "repaint", "seed", "now", "events", "terminated?", "frame".
   std::vector<std::string> log;
-  std::map<DravikBase::TControl, std::string> labels;
-  std::map<DravikBase::TControl, bool> visible;
-  std::map<DravikBase::TControl, DravikBase::TBitBtnKind> kinds;
-  std::map<DravikBase::TControl, std::string> captions;
+  std::map<TControl, std::string> labels;
+  std::map<TControl, bool> visible;
+  std::map<TControl, TBitBtnKind> kinds;
+  std::map<TControl, std::string> captions;
   int eventPasses = 0;
   int endProgramCalls = 0;
   bool terminated = false;
@@ -99,31 +99,31 @@ class TFakeWindow : public DravikBase::IWindowOps {
   int maxEventPasses = 5000;
 
   // ---- IWindowOps ----
-  std::string EditText(DravikBase::TControl edit) override {
+  std::string EditText(TControl edit) override {
     Read(edit);
     return edits.at(edit);
   }
-  int ItemIndex(DravikBase::TControl group) override {
+  int ItemIndex(TControl group) override {
     Read(group);
     return items.at(group);
   }
-  bool Checked(DravikBase::TControl checkBox) override {
+  bool Checked(TControl checkBox) override {
     Read(checkBox);
     return checks.at(checkBox);
   }
-  void SetPanelVisible(DravikBase::TControl panel, bool isVisible) override {
+  void SetPanelVisible(TControl panel, bool isVisible) override {
     Log("visible " + Name(panel) + (isVisible ? " 1" : " 0"));
     visible[panel] = isVisible;
   }
-  void SetButtonKind(DravikBase::TControl button, DravikBase::TBitBtnKind kind) override {
+  void SetButtonKind(TControl button, TBitBtnKind kind) override {
     Log("kind " + Name(button) + " " + KindName(kind));
     kinds[button] = kind;
   }
-  void SetButtonCaption(DravikBase::TControl button, const std::string& caption) override {
+  void SetButtonCaption(TControl button, const std::string& caption) override {
     Log("caption " + Name(button) + " " + caption);
     captions[button] = caption;
   }
-  void SetLabelCaption(DravikBase::TControl label, const std::string& caption) override {
+  void SetLabelCaption(TControl label, const std::string& caption) override {
     Log("label " + Name(label));
     labels[label] = caption;
   }
@@ -157,10 +157,10 @@ class TFakeWindow : public DravikBase::IWindowOps {
     return clockCounter;
   }
   char DecimalSeparator() override { return separator; }
-  DravikBase::TPixel ButtonFaceColor() override { return 0xFFF0F0F0u; }
-  void ShowFrame(const DravikBase::TPixel*, int, int) override { Log("frame"); }
+  TPixel ButtonFaceColor() override { return 0xFFF0F0F0u; }
+  void ShowFrame(const TPixel*, int, int) override { Log("frame"); }
 
-  static std::string Name(DravikBase::TControl control) { return std::string(DravikBase::ControlName(control)); }
+  static std::string Name(TControl control) { return std::string(DravikBase::ControlName(control)); }
 
   /// The log entries starting with `prefix`, in order.
   std::vector<std::string> Entries(const std::string& prefix) const {
@@ -176,7 +176,7 @@ class TFakeWindow : public DravikBase::IWindowOps {
     std::function<void()> action;
   };
 
-  void Read(DravikBase::TControl control) { Log("read " + Name(control)); }
+  void Read(TControl control) { Log("read " + Name(control)); }
 
   void Log(const std::string& entry) {
     log.push_back(entry);
@@ -184,15 +184,15 @@ class TFakeWindow : public DravikBase::IWindowOps {
     if (staleFlags != 0) std::feraiseexcept(staleFlags);
   }
 
-  static std::string KindName(DravikBase::TBitBtnKind kind) {
+  static std::string KindName(TBitBtnKind kind) {
     switch (kind) {
-      case DravikBase::TBitBtnKind::bkYes:
+      case TBitBtnKind::bkYes:
         return "bkYes";
-      case DravikBase::TBitBtnKind::bkCancel:
+      case TBitBtnKind::bkCancel:
         return "bkCancel";
-      case DravikBase::TBitBtnKind::bkNo:
+      case TBitBtnKind::bkNo:
         return "bkNo";
-      case DravikBase::TBitBtnKind::bkRetry:
+      case TBitBtnKind::bkRetry:
         return "bkRetry";
     }
     return "?";

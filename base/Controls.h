@@ -1,13 +1,11 @@
-// The window operations that a demonstration run needs, and nothing more.
+// The window's controls as the layers below the application name them.
 //
-// The run controller, the display intake and the frame drawing reach the
-// window only through IWindowOps; the Qt main window implements it, and the
-// tests implement it with a scripted fake. Controls are named by TControl,
-// whose names are the controls' object names in the window.
+// Each TControl is named after the control's object name in the window, so
+// a test or a headless window can find the control a routine asks for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace DravikBase {
@@ -60,6 +58,13 @@ constexpr std::string_view ControlName(TControl control) {
   return {};
 }
 
+/// The number of controls named by TControl.
+inline constexpr std::size_t ControlCount = 0
+#define DRAVIK_CONTROL_COUNT(name) +1
+    DRAVIK_CONTROLS(DRAVIK_CONTROL_COUNT)
+#undef DRAVIK_CONTROL_COUNT
+    ;
+
 /// Kinds of the bitmap buttons: each gives a glyph and a keyboard role.
 /// bkYes: the default button (Enter); bkCancel, bkNo: a cancel button (Esc);
 /// bkRetry: neither.
@@ -67,43 +72,5 @@ enum class TBitBtnKind { bkYes, bkCancel, bkNo, bkRetry };
 
 /// An opaque 0xAARRGGBB pixel, as the frame buffers hold them.
 using TPixel = std::uint32_t;
-
-class IWindowOps {
- public:
-  virtual ~IWindowOps() = default;
-
-  /// The text of an edit field as the user left it (UTF-8).
-  virtual std::string EditText(TControl edit) = 0;
-  /// Selected index of a radio group or colour box; -1 when none.
-  virtual int ItemIndex(TControl group) = 0;
-  virtual bool Checked(TControl checkBox) = 0;
-  /// Shows or hides a panel; takes effect with the next event pass.
-  virtual void SetPanelVisible(TControl panel, bool visible) = 0;
-  /// Sets a bitmap button's kind: its glyph and keyboard role. Setting the
-  /// kind it already has changes nothing.
-  virtual void SetButtonKind(TControl button, TBitBtnKind kind) = 0;
-  virtual void SetButtonCaption(TControl button, const std::string& caption) = 0;
-  virtual void SetLabelCaption(TControl label, const std::string& caption) = 0;
-  /// Redraws the picture before returning.
-  virtual void RepaintMainScreen() = 0;
-  /// Handles every pending window event and returns when none is left;
-  /// button actions may run inside.
-  virtual void ProcessMessages() = 0;
-  /// True once the main window has been closed.
-  virtual bool Terminated() = 0;
-  /// Ends the program at once; never returns.
-  [[noreturn]] virtual void EndProgram() = 0;
-  /// Local wall-clock time as a date-time value in days.
-  virtual long double Now() = 0;
-  /// A clock counter to seed the random generator with.
-  virtual std::uint64_t ClockCounter() = 0;
-  /// The decimal separator of the user's locale, for every number text.
-  virtual char DecimalSeparator() = 0;
-  /// The button-face colour, resolved now, as 0xFFRRGGBB.
-  virtual TPixel ButtonFaceColor() = 0;
-  /// Copies a finished frame (width x height pixels, rows top to bottom) to
-  /// the visible picture in one block.
-  virtual void ShowFrame(const TPixel* pixels, int width, int height) = 0;
-};
 
 }  // namespace DravikBase

@@ -1,0 +1,87 @@
+// The window as the layers below the application see it, one role at a time.
+//
+// A routine takes only the roles it uses: the display intake and the step
+// policy read panels, the frame drawing reads two check boxes and shows a
+// picture, the indicators set label captions. The run controller needs every role (IWindowOps); the
+// Qt main window and the recorder's headless window implement them all, and
+// each test fakes only the roles its routine takes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/Controls.h"
+
+namespace DravikBase {
+
+/// The parameter panels as the user left them.
+class IPanelReads {
+ public:
+  virtual ~IPanelReads() = default;
+  /// The text of an edit field as the user left it (UTF-8).
+  virtual std::string EditText(TControl edit) = 0;
+  /// Selected index of a radio group or colour box; -1 when none.
+  virtual int ItemIndex(TControl group) = 0;
+  virtual bool Checked(TControl checkBox) = 0;
+};
+
+/// The picture of the demonstration tab.
+class IPicture {
+ public:
+  virtual ~IPicture() = default;
+  /// The button-face colour, resolved now, as 0xFFRRGGBB.
+  virtual TPixel ButtonFaceColor() = 0;
+  /// Copies a finished frame (width x height pixels, rows top to bottom) to
+  /// the visible picture in one block.
+  virtual void ShowFrame(const TPixel* pixels, int width, int height) = 0;
+  /// Redraws the picture before returning.
+  virtual void RepaintMainScreen() = 0;
+};
+
+/// The controls a run sets: panels, buttons and the indicator labels, and
+/// the locale their number texts are written in.
+class IRunControls {
+ public:
+  virtual ~IRunControls() = default;
+  /// The decimal separator of the user's locale, for every number text.
+  virtual char DecimalSeparator() = 0;
+  /// Shows or hides a panel; takes effect with the next event pass.
+  virtual void SetPanelVisible(TControl panel, bool visible) = 0;
+  /// Sets a bitmap button's kind: its glyph and keyboard role. Setting the
+  /// kind it already has changes nothing.
+  virtual void SetButtonKind(TControl button, TBitBtnKind kind) = 0;
+  virtual void SetButtonCaption(TControl button, const std::string& caption) = 0;
+  virtual void SetLabelCaption(TControl label, const std::string& caption) = 0;
+};
+
+/// The window's events, through which Stop, Pause and closing reach a run.
+class IEventPump {
+ public:
+  virtual ~IEventPump() = default;
+  /// Handles every pending window event and returns when none is left;
+  /// button actions may run inside.
+  virtual void ProcessMessages() = 0;
+  /// True once the main window has been closed.
+  virtual bool Terminated() = 0;
+  /// Ends the program at once; never returns.
+  [[noreturn]] virtual void EndProgram() = 0;
+};
+
+/// Wall-clock time and a seed for the random generator.
+class IClock {
+ public:
+  virtual ~IClock() = default;
+  /// Local wall-clock time as a date-time value in days.
+  virtual long double Now() = 0;
+  /// A clock counter to seed the random generator with.
+  virtual std::uint64_t ClockCounter() = 0;
+};
+
+/// Every role: what the run controller drives a whole run through.
+class IWindowOps : public IPanelReads,
+                   public IPicture,
+                   public IRunControls,
+                   public IEventPump,
+                   public IClock {};
+
+}  // namespace DravikBase
