@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the tree once with the tests left out and once with the window left
+# out, so that every build option keeps building. The window-less build runs
+# its tests too: nothing below the window may need it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/common.sh
+dravik_install_packages
+
+cmake -S . -B build-notests -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVIK_BUILD_TESTS=OFF
+cmake --build build-notests
+
+cmake -S . -B build-noapp -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVIK_BUILD_APP=OFF
+cmake --build build-noapp
+ctest --test-dir build-noapp --output-on-failure -j2 --timeout 600
