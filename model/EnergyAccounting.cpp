@@ -1,5 +1,7 @@
 // Energy and phase accounting: total kinetic and potential energy, speed
 // sums, and the liquid/gas class of every molecule, once per cycle.
+#include "model/EnergyAccounting.h"
+
 #include <algorithm>
 
 #include "model/DravikCore.h"
@@ -16,6 +18,31 @@ namespace {
 // Offset of row k (partners 1..k-1) in the lower triangle of pair values.
 inline std::int64_t RowOffset(std::int32_t k) {
   return static_cast<std::int64_t>(k - 1) * (k - 2) / 2;
+}
+
+// The cache of potentials taken at the positions now in scratch X, Y for
+// the most molecules, with Valid[k] telling which; null when none is.
+TPotentialCache* MatchPotentialCache(TPairScratch& s, std::int32_t n, const TPairLaw& law) {
+  // Bitwise equality of positions: equal values give equal distances (a
+  // signed zero only changes signs that are squared away).
+  const auto matches = [&](const TPotentialCache& cache) {
+    std::int32_t count = 0;
+    if (!cache.Filled || cache.U == nullptr || !(cache.R06 == law.R06) ||
+        !(cache.R012 == law.R012) || !(cache.U0 == law.U0)) {
+      return count;
+    }
+    for (std::int32_t k = 1; k <= n; ++k) count += cache.X[k] == s.X[k] && cache.Y[k] == s.Y[k];
+    return count;
+  };
+  TPotentialCache& latest = s.Cache[s.LatestCache];
+  TPotentialCache& older = s.Cache[1 - s.LatestCache];
+  const std::int32_t latestCount = matches(latest);
+  const std::int32_t olderCount = latestCount == n ? 0 : matches(older);
+  TPotentialCache* chosen = latestCount >= olderCount ? &latest : &older;
+  if (std::max(latestCount, olderCount) == 0) return nullptr;
+  for (std::int32_t k = 1; k <= n; ++k)
+    s.Valid[k] = chosen->X[k] == s.X[k] && chosen->Y[k] == s.Y[k];
+  return chosen;
 }
 
 // Rows [from, to): each molecule's potential with its partners above it,

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "model/DravikCore.h"
-#include "model/PairLaw.h"
+#include "model/EnergyAccounting.h"
+#include "model/ForcePasses.h"
+#include "model/PairScratch.h"
 
 using DravikBase::CheckFloatFlags;
 using DravikBase::ClearFloatFlags;
@@ -113,21 +115,13 @@ void InitAtoms() {
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   }
-  TPairScratch& s = SizePairScratch(ConstN);
+  SizePairScratch(ConstN);
 
   PlaceBlock(block);
   DrawVelocities();
 
   // Forces of the start configuration, where the first step expects them.
-  for (std::int32_t k = 1; k <= ConstN; ++k) {
-    s.X[k] = Atoms[k].X;
-    s.Y[k] = Atoms[k].Y;
-  }
-  ForcePass(s, ConstN, TPairLaw::Current(), nullptr);
-  for (std::int32_t k = 1; k <= ConstN; ++k) {
-    Atoms[k].FX = s.FX[k];
-    Atoms[k].FY = s.FY[k];
-  }
+  AtomForces(&TAtomRec::X, &TAtomRec::Y, &TAtomRec::FX, &TAtomRec::FY, nullptr);
 
   AccountEnergies();
   StartFullE = CurrentFullEk + CurrentFullEp;

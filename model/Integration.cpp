@@ -4,7 +4,7 @@
 // current fields alone (Euler excepted: it rewrites the current forces), so
 // the energy accounting later in the cycle still sees the start of the step.
 #include "model/DravikCore.h"
-#include "model/PairLaw.h"
+#include "model/ForcePasses.h"
 
 using DravikBase::CheckFloatFlags;
 using DravikBase::ClearFloatFlags;
@@ -12,13 +12,6 @@ using DravikBase::ClearFloatFlags;
 namespace DravikCore {
 
 namespace {
-
-void GatherNextPositions(TPairScratch& s, std::int32_t n) {
-  for (std::int32_t k = 1; k <= n; ++k) {
-    s.X[k] = Atoms[k].NextX;
-    s.Y[k] = Atoms[k].NextY;
-  }
-}
 
 // NextX := X + VX dt + FX dt^2 / (2M), likewise for y.
 void PredictPositions(std::int32_t n, long double dt) {
@@ -33,15 +26,10 @@ void PredictPositions(std::int32_t n, long double dt) {
 
 // Forces at the next positions into NextFX, NextFY; every pair distance is
 // taken into CurrentMinR.
-void NextForces(std::int32_t n) {
-  TPairScratch& s = PairScratchFor(n);
-  GatherNextPositions(s, n);
+void NextForces() {
   CurrentMinR = NoPairDistance;
-  ForcePass(s, n, TPairLaw::Current(), &CurrentMinR);
-  for (std::int32_t k = 1; k <= n; ++k) {
-    Atoms[k].NextFX = s.FX[k];
-    Atoms[k].NextFY = s.FY[k];
-  }
+  AtomForces(&TAtomRec::NextX, &TAtomRec::NextY, &TAtomRec::NextFX, &TAtomRec::NextFY,
+             &CurrentMinR);
 }
 
 }  // namespace
@@ -52,7 +40,7 @@ void StepVerlet() {
   const long double dt = CurrentDeltaTime;
   const long double m = ConstM;
   PredictPositions(n, dt);
-  NextForces(n);
+  NextForces();
   for (std::int32_t k = 1; k <= n; ++k) {
     TAtomRec& a = Atoms[k];
     a.NextVX = a.VX + (a.FX / m + a.NextFX / m) * dt / 2;
@@ -71,7 +59,7 @@ void StepRungeKutta() {
   // Each ordered pair's contribution is the exact negative of its mirror, so
   // one evaluation per unordered pair gives the same sums, in the same order,
   // as evaluating every pair from both sides.
-  NextForces(n);
+  NextForces();
   // Heun's correction: the Euler velocity plus half the change of the force
   // over the step, i.e. the mean of the start and end accelerations.
   for (std::int32_t k = 1; k <= n; ++k) {
@@ -87,17 +75,11 @@ void StepEuler() {
   const std::int32_t n = ConstN;
   const long double dt = CurrentDeltaTime;
   const long double m = ConstM;
-  TPairScratch& s = PairScratchFor(n);
-  for (std::int32_t k = 1; k <= n; ++k) {
-    s.X[k] = Atoms[k].X;
-    s.Y[k] = Atoms[k].Y;
-  }
+  // The current forces are rewritten at the current positions.
   CurrentMinR = NoPairDistance;
-  ForcePass(s, n, TPairLaw::Current(), &CurrentMinR);
+  AtomForces(&TAtomRec::X, &TAtomRec::Y, &TAtomRec::FX, &TAtomRec::FY, &CurrentMinR);
   for (std::int32_t k = 1; k <= n; ++k) {
     TAtomRec& a = Atoms[k];
-    a.FX = s.FX[k];
-    a.FY = s.FY[k];
     a.NextVX = a.VX + a.FX * dt / m;
     a.NextVY = a.VY + a.FY * dt / m;
     a.NextX = a.X + a.NextVX * dt;

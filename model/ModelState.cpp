@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/DravikCore.h"
-#include "model/PairLaw.h"
+#include "model/PairScratch.h"
 
 namespace DravikCore {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/model/ModelTestSupport.h"
-#include "model/PairLaw.h"
+#include "model/EnergyAccounting.h"
 
 using namespace DravikCore;
 
