@@ -43,6 +43,9 @@ TMainForm::TMainForm(QWidget* parent)
   ShowError = [this](const QString& message) {
     QMessageBox::critical(this, windowTitle(), message);
   };
+  ShowWarningHook = [this](const QString& message) {
+    QMessageBox::warning(this, windowTitle(), message);
+  };
   ExecOpenDialog = [](QFileDialog& dialog) { dialog.exec(); };
   EndProgramHook = [] { std::exit(0); };
   decimalSeparator_ = SystemDecimalSeparator();
@@ -311,6 +314,10 @@ void TMainForm::SetButtonCaption(TControl button, const std::string& caption) {
 
 void TMainForm::SetLabelCaption(TControl label, const std::string& caption) {
   SetValueCaption(static_cast<QLabel*>(Control(label)), QString::fromStdString(caption));
+}
+
+void TMainForm::ShowWarning(const std::string& message) {
+  ShowWarningHook(QString::fromStdString(message));
 }
 
 void TMainForm::RepaintMainScreen() { viewMainScreen_->repaint(); }

@@ -46,6 +46,9 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   /// not return; a test leaves the run by throwing something that is not a
   /// std::exception, which no button action catches.
   std::function<void()> EndProgramHook;
+  /// Shows a run's warning (a modal warning message box); the run goes on
+  /// once it returns.
+  std::function<void(const QString& message)> ShowWarningHook;
 
   /// The decimal separator of every number text; the user's locale's by default.
   void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
@@ -78,6 +81,7 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   void SetButtonKind(DravikBase::TControl button, DravikBase::TBitBtnKind kind) override;
   void SetButtonCaption(DravikBase::TControl button, const std::string& caption) override;
   void SetLabelCaption(DravikBase::TControl label, const std::string& caption) override;
+  void ShowWarning(const std::string& message) override;
   // IEventPump
   void ProcessMessages() override;
   bool Terminated() override;

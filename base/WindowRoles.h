@@ -39,7 +39,7 @@ class IPicture {
 };
 
 /// The controls a run sets: panels, buttons and the indicator labels, and
-/// the locale their number texts are written in.
+/// the locale their number texts are written in; and the run's warnings.
 class IRunControls {
  public:
   virtual ~IRunControls() = default;
@@ -52,6 +52,9 @@ class IRunControls {
   virtual void SetButtonKind(TControl button, TBitBtnKind kind) = 0;
   virtual void SetButtonCaption(TControl button, const std::string& caption) = 0;
   virtual void SetLabelCaption(TControl label, const std::string& caption) = 0;
+  /// Tells the user of something that went wrong in a run that goes on (a
+  /// molecule has left the vessel); returns once it has been shown.
+  virtual void ShowWarning(const std::string& message) = 0;
 };
 
 /// The window's events, through which Stop, Pause and closing reach a run.

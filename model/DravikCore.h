@@ -162,7 +162,9 @@ void CommitStep();
 /// Energies, speed sums and liquid/gas classes of the current fields; keeps
 /// the potential-energy window.
 void CountEnergies();
-/// Reflections at the walls, energy supply and the escape test.
+/// Reflections at the walls, energy supply and the escape test. A molecule
+/// too far out to be mirrored sets CurrentError and is left as it is; the
+/// others are reflected as usual.
 void CheckWalls();
 /// Surface length of the liquid on the occupancy grid; keeps its window.
 void MeasureSurface();

@@ -33,12 +33,14 @@ void CheckWalls() {
   for (std::int32_t k = 1; k <= n; ++k) {
     TAtomRec& a = Atoms[k];
     // Too far out to be mirrored back (a NaN coordinate counts as outside):
-    // stop here, leaving this molecule and the rest of the pass alone. The
-    // comparisons are quiet, so a NaN is an escape and not a new error.
+    // mark the run and leave this molecule as it is, unreflected and
+    // unheated, with no supply-limit test after it. The pass goes on, so the
+    // molecules numbered after an escaped one are still kept in the vessel.
+    // The comparisons are quiet, so a NaN is an escape and not a new error.
     if (!(std::islessequal(a.X, twoL) && std::islessequal(a.Y, twoL) &&
           std::isgreaterequal(a.X, -l) && std::isgreaterequal(a.Y, -l))) {
       CurrentError = 1;
-      break;
+      continue;
     }
     if (a.X >= l) {
       a.X = a.X - 2 * (a.X - l);

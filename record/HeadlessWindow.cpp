@@ -1,6 +1,7 @@
 #include "record/HeadlessWindow.h"
 
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 
 using DravikBase::TControl;
@@ -23,6 +24,14 @@ bool THeadlessWindow::Checked(TControl checkBox) { return options_.Checks.at(che
 
 void THeadlessWindow::SetLabelCaption(TControl label, const std::string& caption) {
   labels_[static_cast<std::size_t>(label)] = caption;
+}
+
+void THeadlessWindow::ShowWarning(const std::string& message) {
+  if (OnWarning) {
+    OnWarning(message);
+  } else {
+    std::fprintf(stderr, "dravik-record: %s\n", message.c_str());
+  }
 }
 
 void THeadlessWindow::ProcessMessages() {

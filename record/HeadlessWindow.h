@@ -22,6 +22,8 @@ class THeadlessWindow final : public DravikBase::IWindowOps {
   /// Runs once per cycle, in the cycle's event pass (after the indicators
   /// have been written); a Stop pressed here ends the run.
   std::function<void()> OnEvents;
+  /// Gets every warning of the run, shown before that cycle's event pass.
+  std::function<void(const std::string& message)> OnWarning;
 
   /// The last text written to an indicator label; empty before any.
   const std::string& LabelCaption(DravikBase::TControl label) const;
@@ -41,6 +43,8 @@ class THeadlessWindow final : public DravikBase::IWindowOps {
   void SetButtonKind(DravikBase::TControl, DravikBase::TBitBtnKind) override {}
   void SetButtonCaption(DravikBase::TControl, const std::string&) override {}
   void SetLabelCaption(DravikBase::TControl label, const std::string& caption) override;
+  /// Hands the warning to OnWarning; without it, writes it to standard error.
+  void ShowWarning(const std::string& message) override;
   // IEventPump
   void ProcessMessages() override;
   /// Never: a recording is ended by its Stop, never by a closed window.

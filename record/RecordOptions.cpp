@@ -198,9 +198,10 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
     }
 
     const TPanelOption* panel = FindPanelOption(name);
-    const bool isFlag = name == "force" || (panel != nullptr && panel->Kind == TKind::Flag);
-    const bool known = panel != nullptr || name == "force" || name == "cycles" ||
-                       name == "every" || name == "output" || name == "seed";
+    const bool isFlag = name == "force" || name == "stop-on-escape" ||
+                        (panel != nullptr && panel->Kind == TKind::Flag);
+    const bool known = panel != nullptr || name == "force" || name == "stop-on-escape" ||
+                       name == "cycles" || name == "every" || name == "output" || name == "seed";
     if (!known) throw EUsageError("неизвестный параметр «" + arg + "» (список параметров: --help)");
     if (isFlag) {
       if (inlineValue) throw EUsageError("параметр --" + name + " не принимает значения");
@@ -211,6 +212,8 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
 
     if (name == "force") {
       options.Force = true;
+    } else if (name == "stop-on-escape") {
+      options.StopOnEscape = true;
     } else if (name == "cycles") {
       options.Cycles = CountValue(name, *inlineValue);
     } else if (name == "every") {
@@ -321,6 +324,9 @@ std::string HelpText(char separator) {
   line("--seed S", "зерно генератора случайных чисел, 0..2^64-1; с тем же");
   more("S файл повторяется байт в байт (по умолчанию от часов)");
   line("-f, --force", "перезаписать существующий файл");
+  line("--stop-on-escape", "когда молекула покинет сосуд, остановить расчёт без");
+  more("файла (по умолчанию — сообщение с номером цикла, и");
+  more("расчёт идёт дальше)");
   line("-h, --help", "эта справка");
   out << "\n"
          "Файл пишется во временный «ФАЙЛ.XXXXXX.part» рядом и получает своё имя,\n"

@@ -41,6 +41,8 @@ struct TRecordOptions {
   /// Seed of the random generator; drawn from a clock when absent.
   std::optional<std::uint64_t> Seed;
   bool Force = false;  ///< replace an existing output file
+  /// End the recording, with no file, when a molecule leaves the vessel.
+  bool StopOnEscape = false;
   bool Help = false;
 };
 

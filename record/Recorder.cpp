@@ -26,12 +26,25 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator,
     THeadlessWindow window(options, separator, summary.Seed);
     DravikRun::TRunController controller(window);
     bool interrupted = false;
+    std::int32_t escapedAt = 0;
+    window.OnWarning = hooks.Warning;
 
     // The event pass of every cycle: the indicators of the cycle are written,
     // nothing of the next one has happened. A Stop pressed here ends the loop
     // at its next test, as the window's Stop does.
     window.OnEvents = [&] {
       cycle = DravikCore::CurrentCycles;
+      // The run pauses by itself in the cycle in which a molecule leaves the
+      // vessel, after the warning. A recording goes on at once, or ends
+      // there when asked to.
+      if (controller.Paused()) {
+        if (options.StopOnEscape) {
+          escapedAt = cycle;
+          controller.ViewStartButtonClick();
+          return;
+        }
+        controller.ViewPauseButtonClick();
+      }
       if (cycle % options.Every == 0) {
         const TRecordRow row = CurrentRecordRow();
         writer.Append(row);
@@ -43,6 +56,10 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator,
     };
 
     controller.ViewStartButtonClick();  // Start: returns once the run has stopped
+    if (escapedAt != 0) {
+      throw ERecordError("молекула покинула сосуд в цикле " + std::to_string(escapedAt) +
+                         "; расчёт остановлен (--stop-on-escape); файл не записан");
+    }
     if (interrupted) {
       throw ERecordInterrupted("прервано; пройдено циклов: " + std::to_string(cycle) +
                                "; файл не записан");

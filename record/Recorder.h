@@ -35,6 +35,9 @@ struct TRecordHooks {
   /// After a row has been appended, with the window as the cycle left it
   /// (its indicator texts) and the row.
   std::function<void(const THeadlessWindow& window, const TRecordRow& row)> OnRow;
+  /// With every warning of the run (a molecule has left the vessel, with the
+  /// cycle); without this hook the warning goes to standard error.
+  std::function<void(const std::string& message)> Warning;
 };
 
 struct TRecordSummary {
@@ -49,7 +52,9 @@ std::uint64_t ClockSeed();
 /// Runs the recording of options (which ParseOptions accepted) with the
 /// decimal separator of its texts. Throws ERecordError when the output file
 /// cannot be written, the run fails (a floating-point error, too little
-/// memory) or it is interrupted.
+/// memory), a molecule leaves the vessel under StopOnEscape, or it is
+/// interrupted. Without StopOnEscape an escape is a warning, and the run goes
+/// on with that molecule outside.
 TRecordSummary RecordRun(const TRecordOptions& options, char separator,
                          const TRecordHooks& hooks = {});
 

@@ -74,6 +74,11 @@ int main(int argc, char** argv) {
   TRecordHooks hooks;
   hooks.Progress = [&bar](std::int32_t done) { bar.Update(done); };
   hooks.Interrupted = [] { return gSignal != 0; };
+  // A warning on a line of its own, not after the progress line.
+  hooks.Warning = [&bar](const std::string& message) {
+    bar.Finish();
+    Report(message.c_str(), 0);
+  };
 
   TRecordSummary summary;
   try {

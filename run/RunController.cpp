@@ -1,6 +1,7 @@
 #include "run/RunController.h"
 
 #include <limits>
+#include <string>
 
 #include "render/DisplaySettings.h"
 #include "model/DravikCore.h"
@@ -67,6 +68,18 @@ void TRunController::ViewPauseButtonClick() {
     window_.SetButtonKind(TControl::ViewPauseButton, TBitBtnKind::bkRetry);
     window_.SetButtonCaption(TControl::ViewPauseButton, "Продолжить");
   }
+}
+
+void TRunController::PauseOnEscape() {
+  // CurrentError stays 1 until the next Start, so this happens once a run.
+  if (!paused_) ViewPauseButtonClick();
+  window_.ShowWarning(EscapeWarning(CurrentCycles));
+}
+
+std::string EscapeWarning(std::int32_t cycle) {
+  return "Молекула покинула сосуд в цикле " + std::to_string(cycle) +
+         ". Этого можно избежать, уменьшив шаг по времени или включив «Ограничить максимальный "
+         "шаг базовым шагом».";
 }
 
 void TRunController::ReadParameters() {
@@ -155,7 +168,9 @@ void TRunController::RunCycle() {
   CountEnergies();
   DravikRender::ClearBackScreen(window_);
   CommitStep();
+  const bool escapedBefore = CurrentError != 0;
   CheckWalls();
+  const bool escapedNow = CurrentError != 0 && !escapedBefore;
   MeasureSurface();
   // 9. Wall-clock seconds since the start, from date-time values in days.
   const long double now = window_.Now();
@@ -167,6 +182,10 @@ void TRunController::RunCycle() {
   // 10.-11. The frame and the indicators.
   DravikRender::DrawFrame(window_, window_);
   ShowIndicators(window_);
+  // A molecule has left the vessel in this cycle: pause once the frame and
+  // the indicators of the cycle are shown, as a press of "Пауза" would, and
+  // say so. Continue goes on with the molecule outside.
+  if (escapedNow) PauseOnEscape();
   // 12. One pass over the pending events; Stop, Pause and a nested Start run
   //     in here. A closed window ends the program at once.
   window_.ProcessMessages();

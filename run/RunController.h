@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/WindowRoles.h"
 
 namespace DravikRun {
+
+/// The warning of a run in whose cycle `cycle` a molecule has left the
+/// vessel: where, and how to avoid it.
+std::string EscapeWarning(std::int32_t cycle);
 
 class TRunController {
  public:
@@ -31,6 +36,8 @@ class TRunController {
   void SetUp();
   void MainLoop(std::uint64_t run);
   void RunCycle();
+  /// Pauses the run and warns, in the cycle in which a molecule escaped.
+  void PauseOnEscape();
 
   DravikBase::IWindowOps& window_;
   bool running_ = false;

@@ -1,6 +1,6 @@
-// A shown main window with its surroundings replaced: errors are recorded
-// instead of shown in a modal box, and the end of the program is an
-// exception the test catches instead of the end of the test process.
+// A shown main window with its surroundings replaced: errors and warnings
+// are recorded instead of shown in a modal box, and the end of the program
+// is an exception the test catches instead of the end of the test process.
 #pragma once
 
 #include <QApplication>
@@ -34,6 +34,7 @@ class TFormTest : public ::testing::Test {
   void SetUp() override {
     form = std::make_unique<TMainForm>();
     form->ShowError = [this](const QString& message) { errors << message; };
+    form->ShowWarningHook = [this](const QString& message) { warnings << message; };
     form->EndProgramHook = [] { throw TProgramEnded{}; };
     // The shipped texts carry a decimal comma.
     form->SetDecimalSeparator(',');
@@ -70,6 +71,7 @@ class TFormTest : public ::testing::Test {
 
   std::unique_ptr<TMainForm> form;
   QStringList errors;
+  QStringList warnings;
 };
 
 /// Calls `step` at every pass over the window's events until it returns

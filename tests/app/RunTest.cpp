@@ -4,6 +4,7 @@
 // inside the run's event passes.
 #include "tests/app/AppTestSupport.h"
 #include "model/DravikCore.h"
+#include "run/RunController.h"
 
 namespace DravikAppTest {
 namespace {
@@ -140,6 +141,42 @@ TEST_F(RunTest, ABadMoleculeCountFailsTheStartUntilStop) {
   Click("ViewStartButton");
   EXPECT_TRUE(Idle());
   EXPECT_EQ(errors.size(), 1);
+}
+
+// A molecule that leaves the vessel pauses the run in its cycle, with one
+// warning naming the cycle; Continue goes on without another one.
+TEST_F(RunTest, AnEscapePausesTheRunOnceWithAWarning) {
+  // A block at rest squeezed below the equilibrium spacing, with a step far
+  // too long: it bursts, and molecules fly out within a few cycles. Without
+  // start energy no velocity is drawn, so every seed gives the same run.
+  SetText("ViewStartFullEkEdit", "0");
+  SetText("ViewConstCEdit", "0,9");
+  SetText("ViewStartDeltaTimeEdit", "1e-12");
+  int escapeCycle = 0;
+  int pausedPasses = 0;
+  QString pauseCaption;
+  TEventScript script([&] {
+    if (form->RunController().Paused()) {
+      if (escapeCycle == 0) {
+        escapeCycle = Cycles();
+        pauseCaption = Text("ViewPauseButton");
+      }
+      if (++pausedPasses == 3) Click("ViewPauseButton");
+      return true;
+    }
+    if (escapeCycle == 0 || Cycles() < escapeCycle + 10) return true;
+    Click("ViewStartButton");
+    return false;
+  });
+  Click("ViewStartButton");
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  ASSERT_GT(escapeCycle, 1);
+  EXPECT_EQ(warnings, QStringList{QString::fromStdString(DravikRun::EscapeWarning(escapeCycle))});
+  EXPECT_EQ(pauseCaption, "Продолжить");
+  EXPECT_EQ(pausedPasses, 3);
+  EXPECT_EQ(Text("ViewCurrentErrorLabel"), "1");
+  EXPECT_EQ(Cycles(), escapeCycle + 10);
+  EXPECT_TRUE(Idle());
 }
 
 /// Closing the window in the event pass of cycle 2, running or paused, ends

@@ -109,22 +109,68 @@ TEST_F(Walls, MinusOneStopsAMoleculeDead) {
   EXPECT_EQ(CurrentFullEl, -25);
 }
 
-TEST_F(Walls, EscapedMoleculeEndsThePass) {
-  PlaceMolecules({{0, 0}, {0, 0}, {0, 0}});
-  Molecule(1, 11, 5, 1, 0);
-  Molecule(2, 25, 5, 1, 0);  // 2.5 L: too far out
-  Molecule(3, 11, 5, 1, 0);
-  CheckWalls();
-  EXPECT_EQ(CurrentError, 1);
-  EXPECT_EQ(Atoms[1].X, 9);
-  EXPECT_EQ(Atoms[2].X, 25);
-  EXPECT_EQ(Atoms[3].X, 11);  // not reflected in this call
-  EXPECT_EQ(CurrentCollisions, 1);
+// A molecule beyond the escape limits is left where it is, and the pass goes
+// on: the molecules numbered after it are still reflected, heated and counted.
+TEST_F(Walls, EscapedMoleculeIsLeftAloneAndThePassGoesOn) {
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const struct {
+    const char* name;
+    long double x, y;
+  } cases[] = {
+      {"2.5 L to the right", 25, 5},
+      {"just beyond 2L above", 5, 20.5L},
+      {"beyond -L to the left", -10.5L, 5},
+      {"beyond -L below", 5, -11},
+      {"x not a number", nan, 5},
+      {"y not a number", 5, nan},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetModel();
+    ConstL = 10, ConstM = 2, ConstU0 = 1;
+    PlaceMolecules({{0, 0}, {0, 0}, {0, 0}});
+    StartDeltaEk = 0.21L;  // g = 1.1
+    StartMaxEl = 100;
+    Molecule(1, 11, 5, 1, 0);
+    Molecule(2, c.x, c.y, 3, -4);
+    Molecule(3, 5, -1, 0, -2);
+    CheckWalls();
+    EXPECT_EQ(CurrentError, 1);
+    // Untouched: where it was, with the speed it had.
+    const TAtomRec& out = Atoms[2];
+    EXPECT_TRUE(out.X == c.x || (std::isnan(c.x) && std::isnan(out.X)));
+    EXPECT_TRUE(out.Y == c.y || (std::isnan(c.y) && std::isnan(out.Y)));
+    EXPECT_EQ(out.VX, 3);
+    EXPECT_EQ(out.VY, -4);
+    // The molecules on either side of it hit their walls as ever.
+    EXPECT_EQ(Atoms[1].X, 9);
+    EXPECT_EQ(Atoms[1].VX, -1.1L);
+    EXPECT_EQ(Atoms[3].Y, 1);
+    EXPECT_EQ(Atoms[3].VY, 2 * 1.1L);
+    EXPECT_EQ(CurrentCollisions, 2);
+    EXPECT_EQ(CurrentFullEl, 0.21L * (1 + 4));  // the two kinetic energies before their hits
+  }
+}
 
-  Atoms[2].X = std::numeric_limits<long double>::quiet_NaN();
-  CurrentError = 0;
+TEST_F(Walls, EscapeStaysMarkedAndSkipsOnlyThatMolecule) {
+  PlaceMolecules({{0, 0}, {0, 0}});
+  Molecule(1, 25, 5, 1, 0);
+  Molecule(2, 11, 5, 1, 0);
+  // The supply limit 0 is reached at once; the escaped molecule 1 is not
+  // followed by the limit test, so molecule 2 is the first one after which
+  // the supply stops, and its hit is still supplied.
+  StartDeltaEk = 0.5L;
   CheckWalls();
   EXPECT_EQ(CurrentError, 1);
+  EXPECT_EQ(Atoms[1].X, 25);
+  EXPECT_EQ(CurrentFullEl, 0.5L);
+  EXPECT_EQ(StartDeltaEk, 0);
+
+  // Once set, the mark stays, even when every molecule is back inside.
+  Atoms[1].X = 5;
+  CheckWalls();
+  EXPECT_EQ(CurrentError, 1);
+  EXPECT_EQ(CurrentCollisions, 1) << "no new hit";
 }
 
 TEST_F(Walls, DeltaBelowMinusOneIsAnErrorAtTheFirstHit) {

@@ -74,6 +74,10 @@ TEST(CommandLine, ExitStatusesAndMessages) {
       {"unknown option", {"--speed", "2"}, 2, "неизвестный параметр «--speed»"},
       {"bad number", {"--r0", "4e-8m"}, 2, "--r0: '4e-8m' is not a valid floating point value"},
       {"arithmetic error", {"--force", "--boltzmann", "0"}, 1, "«Floating point division by zero»"},
+      {"escape reported, run goes on", {"--force", "--time-step", "2e-11"}, 0,
+       "dravik-record: Молекула покинула сосуд в цикле 3. "},
+      {"escape ends the run when asked", {"--force", "--time-step", "2e-11", "--stop-on-escape"}, 1,
+       "в цикле 3; расчёт остановлен (--stop-on-escape); файл не записан"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

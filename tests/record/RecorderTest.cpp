@@ -8,6 +8,7 @@
 #include "model/DravikCore.h"
 #include "tests/record/RecordTestSupport.h"
 #include "record/Recorder.h"
+#include "run/RunController.h"
 #include "base/TextConvert.h"
 
 
@@ -162,6 +163,46 @@ TEST_F(RecorderTest, FailedOrInterruptedRunsLeaveNoFile) {
   watch.Progress = [&](std::int32_t) { ADD_FAILURE() << "ran"; };
   EXPECT_THROW(RecordRun(SmallRun(name), '.', watch), ERecordError);
   EXPECT_EQ(ReadBytes(name), "old");
+}
+
+// A molecule that leaves the vessel is reported with its cycle, and the
+// recording goes on with a row for every cycle, or ends there, without a
+// file, when asked to.
+TEST_F(RecorderTest, EscapeIsReportedAndTheRecordingGoesOnOrStopsWhenAsked) {
+  // A step so long that molecules fly out within a few cycles.
+  const std::vector<std::string> escaping = {"--time-step", "2e-11", "--cycles", "30"};
+  const std::string name = dir.File("run.rec");
+  std::vector<std::string> warnings;
+  std::int32_t escapeCycle = 0;
+  std::vector<std::int32_t> rowCycles;
+  TRecordHooks hooks;
+  hooks.Warning = [&](const std::string& message) { warnings.push_back(message); };
+  hooks.OnRow = [&](const THeadlessWindow&, const TRecordRow&) {
+    rowCycles.push_back(DravikCore::CurrentCycles);
+    if (DravikCore::CurrentError != 0 && escapeCycle == 0) escapeCycle = DravikCore::CurrentCycles;
+  };
+  const TRecordSummary summary = RecordRun(SmallRun(name, escaping), '.', hooks);
+  ASSERT_GT(escapeCycle, 0);
+  EXPECT_EQ(warnings, std::vector<std::string>{DravikRun::EscapeWarning(escapeCycle)});
+  EXPECT_EQ(summary.Cycles, 30);
+  EXPECT_EQ(summary.Rows, 30);
+  std::vector<std::int32_t> everyCycle(30);
+  for (std::int32_t k = 0; k < 30; ++k) everyCycle[k] = k + 1;
+  EXPECT_EQ(rowCycles, everyCycle) << "one row a cycle, the escape's included";
+  EXPECT_EQ(ReadBytes(name).size(), 30u * DravikPlot::RowBytes);
+
+  std::vector<std::string> stopped = escaping;
+  stopped.push_back("--stop-on-escape");
+  try {
+    RecordRun(SmallRun(dir.File("stopped.rec"), stopped), '.', hooks);
+    ADD_FAILURE() << "not stopped";
+  } catch (const ERecordError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "молекула покинула сосуд в цикле " + std::to_string(escapeCycle) +
+                  "; расчёт остановлен (--stop-on-escape); файл не записан");
+  }
+  EXPECT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"run.rec"});
 }
 
 // A disk that fills up (here a file size limit, which fails the write the

@@ -70,8 +70,10 @@ class TFakeWindow : public DravikBase::IWindowOps {
   // ---- what the run did ----
   /// Every call, in order: "read <control>", "visible <panel> <0|1>",
   /// "kind <button> <kind>", "caption <button> <text>", "label <label>",
-  /// "repaint", "seed", "now", "events", "terminated?", "frame".
+  /// "repaint", "seed", "now", "events", "terminated?", "frame", "warning".
   std::vector<std::string> log;
+  /// The texts of the warnings shown, in order.
+  std::vector<std::string> warnings;
   std::map<TControl, std::string> labels;
   std::map<TControl, bool> visible;
   std::map<TControl, TBitBtnKind> kinds;
@@ -126,6 +128,10 @@ class TFakeWindow : public DravikBase::IWindowOps {
   void SetLabelCaption(TControl label, const std::string& caption) override {
     Log("label " + Name(label));
     labels[label] = caption;
+  }
+  void ShowWarning(const std::string& message) override {
+    Log("warning");
+    warnings.push_back(message);
   }
   void RepaintMainScreen() override { Log("repaint"); }
   void ProcessMessages() override {

@@ -612,6 +612,81 @@ TEST_F(RunControllerTest, ClosingTheWindowEndsTheProgramFromTheLoop) {
   }
 }
 
+// ---- A molecule leaves the vessel -----------------------------------------------------
+
+/// Beyond the limits of the escape test: 2L to the right and above, -L to the
+/// left and below.
+bool Escaped(const TAtomRec& a) {
+  return !(a.X <= 2 * ConstL && a.Y <= 2 * ConstL && a.X >= -ConstL && a.Y >= -ConstL);
+}
+bool InVessel(const TAtomRec& a) { return a.X >= 0 && a.X <= ConstL && a.Y >= 0 && a.Y <= ConstL; }
+
+TEST_F(RunControllerTest, FirstEscapePausesOnceWithAWarningAndContinueGoesOn) {
+  // A step so long that molecules fly out in the third cycle.
+  window.edits[TControl::ViewStartDeltaTimeEdit] = "2e-11";
+  std::int32_t escapeCycle = 0;
+  std::size_t warningsAtEscape = 0;
+  int pausedPasses = 0, escapedMolecules = 0, keptMolecules = 0;
+  bool allKept = true;
+  window.onEvents = [&] {
+    if (CurrentError == 0) {
+      EXPECT_FALSE(controller.Paused());
+      return;
+    }
+    if (escapeCycle == 0) {
+      // The cycle's frame and indicators were shown, then the pause and the
+      // warning, before this event pass.
+      escapeCycle = CurrentCycles;
+      warningsAtEscape = window.warnings.size();
+      const std::size_t warning = Find("warning");
+      ASSERT_LT(warning, window.log.size());
+      EXPECT_EQ(window.log[warning - 3].rfind("label ", 0), 0u);
+      EXPECT_EQ(window.log[warning - 2], "kind ViewPauseButton bkRetry");
+      EXPECT_EQ(window.log[warning - 1], "caption ViewPauseButton Продолжить");
+      EXPECT_EQ(window.log[warning + 1], "events");
+      EXPECT_EQ(window.labels[TControl::ViewCurrentErrorLabel], "1");
+    }
+    if (controller.Paused()) {
+      EXPECT_EQ(CurrentCycles, escapeCycle);
+      if (++pausedPasses == 3) PressPause();  // Continue
+      return;
+    }
+    // Every molecule still within the limits is kept in the vessel.
+    for (std::int32_t k = 1; k <= ConstN; ++k) {
+      if (Escaped(Atoms[k])) {
+        ++escapedMolecules;
+      } else {
+        ++keptMolecules;
+        allKept = allKept && InVessel(Atoms[k]);
+      }
+    }
+    if (CurrentCycles == escapeCycle + 20) Press();
+  };
+  Press();
+
+  ASSERT_GT(escapeCycle, 1);
+  EXPECT_EQ(warningsAtEscape, 1u);
+  EXPECT_EQ(window.warnings, std::vector<std::string>{DravikRun::EscapeWarning(escapeCycle)});
+  EXPECT_EQ(window.warnings[0].find("Молекула покинула сосуд в цикле " + std::to_string(escapeCycle) + "."),
+            0u);
+  EXPECT_EQ(pausedPasses, 3) << "the pass of the cycle itself and two waits";
+  EXPECT_EQ(CurrentError, 1);
+  EXPECT_GT(escapedMolecules, 0);
+  EXPECT_GT(keptMolecules, 0);
+  EXPECT_TRUE(allKept);
+  ExpectIdle();
+
+  // The next run (the same seed, so the same escape) starts clean, warns
+  // again at its own escape, and Stop ends it there as after a Pause.
+  window.onEvents = [&] {
+    if (controller.Paused()) Press();
+  };
+  Press();
+  EXPECT_EQ(window.warnings.size(), 2u);
+  EXPECT_EQ(CurrentCycles, escapeCycle + 1);
+  ExpectIdle();
+}
+
 // ---- Errors inside a run ------------------------------------------------------------
 
 TEST_F(RunControllerTest, ZeroBaseStepFailsInTheFrequencyRow) {
