@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -17,25 +16,13 @@
 #include <new>
 
 #include "app/Glyphs.h"
+#include "base/LocaleSeparator.h"
 
 
 namespace DravikApp {
 
 using DravikBase::TBitBtnKind;
 using DravikBase::TControl;
-
-namespace {
-
-/// The user's decimal separator as one character; a separator that is not a
-/// single ASCII character cannot be typed into the number texts, so the point
-/// stands in for it.
-char SystemDecimalSeparator() {
-  const QString point = QLocale::system().decimalPoint();
-  if (point.size() == 1 && point[0].unicode() < 0x80) return static_cast<char>(point[0].unicode());
-  return '.';
-}
-
-}  // namespace
 
 TMainForm::TMainForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -45,7 +32,7 @@ TMainForm::TMainForm(QWidget* parent)
   };
   ExecOpenDialog = [](QFileDialog& dialog) { dialog.exec(); };
   EndProgramHook = [] { std::exit(0); };
-  decimalSeparator_ = SystemDecimalSeparator();
+  decimalSeparator_ = DravikBase::LocaleDecimalSeparator();
 
   CreateForm();
   CacheControls();
