@@ -80,18 +80,18 @@ inline constexpr TPixel Liquid = 0xFF0000FFu;
 inline constexpr TPixel Gas = 0xFFFF0000u;
 inline constexpr TPixel Green = DravikRender::MassCentrePixel;
 
-/// Model and display state at program start, the back buffer filled with a
-/// marker colour, and helpers to place molecules and read pixels.
+/// Model and display state at program start (the back buffer all 0), and
+/// helpers to place molecules and read pixels.
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     DravikCore::ResetModel();
-    DravikRender::SystemRd = 0;
-    DravikRender::SystemBackColor = DravikRender::SystemPhase1Color =
-        DravikRender::SystemPhase2Color = DravikRender::SystemSquareColor = {};
-    DravikRender::ViewBackScreen.Fill(0);
+    DravikRender::ResetDisplay();
   }
-  void TearDown() override { DravikCore::ResetModel(); }
+  void TearDown() override {
+    DravikCore::ResetModel();
+    DravikRender::ResetDisplay();
+  }
 
   /// Default display colours with a distinct background, radius 2, and a
   /// vessel of 700 length units, so that a coordinate is its own pixel.
