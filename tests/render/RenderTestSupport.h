@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "model/DravikCore.h"
 #include "render/FrameDrawing.h"
 #include "render/ScreenBuffer.h"
+#include "base/ParameterTable.h"
 #include "base/WindowRoles.h"
 
 namespace DravikRenderTest {
@@ -25,13 +27,17 @@ using DravikBase::TPixel;
 // The two roles the display intake and the frame drawing take.
 class TFakeWindow : public DravikBase::IPanelReads, public DravikBase::IPicture {
  public:
-  std::map<TControl, std::string> edits{{TControl::ViewSystemRdEdit, "2"}};
-  std::map<TControl, int> items{{TControl::ViewSystemBackColorEdit, 0},
-                                {TControl::ViewSystemPhase1ColorEdit, 0},
-                                {TControl::ViewSystemPhase2ColorEdit, 0},
-                                {TControl::ViewSystemSquareColorEdit, 0}};
-  std::map<TControl, bool> checks{{TControl::ViewStartSquareCheckBox, true},
-                                  {TControl::ViewStartCenterCheckBox, true}};
+  /// The panels as the window opens.
+  TFakeWindow() {
+    DravikBase::TPanelValues opening = DravikBase::OpeningValues();
+    edits = std::move(opening.Edits);
+    items = std::move(opening.Items);
+    checks = std::move(opening.Checks);
+  }
+
+  std::map<TControl, std::string> edits;
+  std::map<TControl, int> items;
+  std::map<TControl, bool> checks;
   TPixel buttonFace = 0xFFF0F0F0u;
   /// Run inside every window call, e.g. to leave floating-point flags set
   /// behind as a toolkit may.
