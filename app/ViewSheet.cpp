@@ -69,7 +69,8 @@ TDropDownBox* AddColorBox(QWidget* box, TControl colorBox, int top) {
 TRadioGroup* AddParameterGroup(QWidget* box, TControl group, const QRect& place) {
   const DravikBase::TParameter& row = DravikBase::Parameter(group);
   QStringList items;
-  for (int i = 0; i < row.ItemCount(); ++i) items << FromUtf8(row.Items[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < row.ItemCount(); ++i)
+    items << FromUtf8(row.Items[static_cast<std::size_t>(i)]);
   return AddRadioGroup(box, ObjectName(group).c_str(), place, FromUtf8(row.Caption), items,
                        row.Opening.Index);
 }

@@ -1,7 +1,5 @@
 #include "base/ParameterTable.h"
 
-#include <algorithm>
-
 namespace DravikBase {
 
 namespace {
@@ -12,8 +10,9 @@ constexpr bool IsEdit(TParameterKind kind) {
 
 /// Rows of the table that name the control.
 constexpr int RowsOf(TControl control) {
-  return static_cast<int>(std::count_if(std::begin(ParameterTable), std::end(ParameterTable),
-                                        [control](const TParameter& row) { return row.Control == control; }));
+  int rows = 0;
+  for (const TParameter& row : ParameterTable) rows += row.Control == control;
+  return rows;
 }
 
 /// Places in the three default buttons' orders that name the control.
@@ -53,8 +52,10 @@ constexpr bool TableIsConsistent() {
     if (!Holds(row, row.Opening) || (row.Default && !Holds(row, *row.Default))) return false;
     if ((row.Kind == TParameterKind::Choice) != (row.ItemCount() > 0)) return false;
     if (!row.Option.Name.empty() && row.Kind == TParameterKind::Choice) {
-      for (int i = 0; i < static_cast<int>(row.Option.Words.size()); ++i)
-        if (row.Option.Words[static_cast<std::size_t>(i)].empty() != (i >= row.ItemCount())) return false;
+      for (std::size_t i = 0; i < row.Option.Words.size(); ++i) {
+        const bool item = static_cast<int>(i) < row.ItemCount();
+        if (row.Option.Words[i].empty() == item) return false;
+      }
     }
     if (!row.Option.Name.empty() && row.Caption.empty() && row.Option.Caption.empty()) return false;
   }

@@ -95,10 +95,9 @@ struct TParameter {
 
   /// The number of a radio group's items (0 for every other kind).
   constexpr int ItemCount() const {
-    int count = 0;
-    while (count < static_cast<int>(Items.size()) && !Items[static_cast<std::size_t>(count)].empty())
-      ++count;
-    return count;
+    std::size_t count = 0;
+    while (count < Items.size() && !Items[count].empty()) ++count;
+    return static_cast<int>(count);
   }
 };
 

@@ -1,7 +1,6 @@
 #include "record/RecordOptions.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <optional>
 #include <sstream>
@@ -271,7 +270,7 @@ std::string HelpText(char separator) {
         break;
       }
       case TKind::Check:
-        line(name, caption + (option.Opening.Checked ? " (по умолчанию да)" : " (по умолчанию нет)"));
+        line(name, caption + " (по умолчанию " + (option.Opening.Checked ? "да" : "нет") + ")");
         break;
       case TKind::Color:
         break;  // no colour box has an option
