@@ -7,35 +7,26 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 #include "app/Glyphs.h"
+#include "base/LocaleSeparator.h"
+#include "base/ParameterTable.h"
 
 
 namespace DravikApp {
 
 using DravikBase::TBitBtnKind;
 using DravikBase::TControl;
-
-namespace {
-
-/// The user's decimal separator as one character; a separator that is not a
-/// single ASCII character cannot be typed into the number texts, so the point
-/// stands in for it.
-char SystemDecimalSeparator() {
-  const QString point = QLocale::system().decimalPoint();
-  if (point.size() == 1 && point[0].unicode() < 0x80) return static_cast<char>(point[0].unicode());
-  return '.';
-}
-
-}  // namespace
+using DravikBase::TGroupBox;
+using DravikBase::TParameterKind;
 
 TMainForm::TMainForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -48,7 +39,7 @@ TMainForm::TMainForm(QWidget* parent)
   };
   ExecOpenDialog = [](QFileDialog& dialog) { dialog.exec(); };
   EndProgramHook = [] { std::exit(0); };
-  decimalSeparator_ = SystemDecimalSeparator();
+  decimalSeparator_ = DravikBase::LocaleDecimalSeparator();
 
   CreateForm();
   CacheControls();
@@ -175,41 +166,35 @@ void TMainForm::ViewPauseButtonClick() {
   Guarded([this] { run_.ViewPauseButtonClick(); });
 }
 
-void TMainForm::ViewConstDefaultButtonClick() {
-  const std::pair<TControl, const char*> texts[] = {
-      {TControl::ViewConstLEdit, "3e-6"},        {TControl::ViewConstR0Edit, "4e-8"},
-      {TControl::ViewConstCEdit, "1,3"},         {TControl::ViewConstQEdit, "1e-7"},
-      {TControl::ViewConstMEdit, "2,1587e-22"},  {TControl::ViewConstU0Edit, "2,7613e-14"},
-      {TControl::ViewConstKEdit, "1,3806e-16"},  {TControl::ViewConstNEdit, "1000"}};
-  for (const auto& [edit, text] : texts) static_cast<QLineEdit*>(Control(edit))->setText(text);
-}
+void TMainForm::ViewConstDefaultButtonClick() { SetDefaults(TGroupBox::ViewConstGroupBox); }
 
-void TMainForm::ViewStartDefaultButtonClick() {
-  const auto setText = [this](TControl edit, const char* text) {
-    static_cast<QLineEdit*>(Control(edit))->setText(text);
-  };
-  const auto setItem = [this](TControl group, int index) {
-    static_cast<TRadioGroup*>(Control(group))->SetItemIndex(index);
-  };
-  setText(TControl::ViewStartFullEkEdit, "1e-2");
-  setText(TControl::ViewStartDeltaEkEdit, "0");
-  setText(TControl::ViewStartMaxElEdit, "0");
-  setText(TControl::ViewStartDeltaTimeEdit, "1e-13");
-  setItem(TControl::ViewStartFormKindGroup, 1);
-  setItem(TControl::ViewStartStepKindGroup, 1);
-  setItem(TControl::ViewStartMethodKindGroup, 0);
-  static_cast<QCheckBox*>(Control(TControl::ViewStartDeltaTimeCheckBox))->setChecked(false);
-  // The area check box sits in the display group box, yet belongs to the
-  // start defaults; the centre-of-mass box is left as it is.
-  static_cast<QCheckBox*>(Control(TControl::ViewStartSquareCheckBox))->setChecked(true);
-  setText(TControl::ViewStartStepKindEdit, "1");
-}
+void TMainForm::ViewStartDefaultButtonClick() { SetDefaults(TGroupBox::ViewStartGroupBox); }
 
-void TMainForm::ViewSystemDefaultButtonClick() {
-  static_cast<QLineEdit*>(Control(TControl::ViewSystemRdEdit))->setText("2");
-  for (const auto box : {TControl::ViewSystemBackColorEdit, TControl::ViewSystemPhase1ColorEdit,
-                         TControl::ViewSystemPhase2ColorEdit, TControl::ViewSystemSquareColorEdit}) {
-    static_cast<TDropDownBox*>(Control(box))->SetItemIndex(0);
+void TMainForm::ViewSystemDefaultButtonClick() { SetDefaults(TGroupBox::ViewSystemGroupBox); }
+
+void TMainForm::SetDefaults(TGroupBox box) {
+  // Only the controls change; the model and the display take them over at
+  // the next Start. The start group's button also checks the area box of the
+  // display group; no button touches the centre-of-mass box.
+  for (const TControl control : DravikBase::DefaultButtonOrder(box)) {
+    const DravikBase::TParameter& row = DravikBase::Parameter(control);
+    const DravikBase::TPanelValue& value = *row.Default;
+    switch (row.Kind) {
+      case TParameterKind::Real:
+      case TParameterKind::Int:
+        static_cast<QLineEdit*>(Control(control))
+            ->setText(QString::fromUtf8(value.Text.data(), std::ssize(value.Text)));
+        break;
+      case TParameterKind::Choice:
+        static_cast<TRadioGroup*>(Control(control))->SetItemIndex(value.Index);
+        break;
+      case TParameterKind::Color:
+        static_cast<TDropDownBox*>(Control(control))->SetItemIndex(value.Index);
+        break;
+      case TParameterKind::Check:
+        static_cast<QCheckBox*>(Control(control))->setChecked(value.Checked);
+        break;
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "app/Controls.h"
 #include "plot/PlotBuilder.h"
 #include "run/RunController.h"
+#include "base/ParameterTable.h"
 #include "base/WindowRoles.h"
 
 class QCheckBox;
@@ -114,6 +115,10 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   QPlainTextEdit* CreateMemo(QWidget* panel, const char* name, const QString& text);
   void SetTabOrder();
   void CacheControls();
+
+  /// What the group box's default button does: its controls set to their
+  /// default values, in the button's order.
+  void SetDefaults(DravikBase::TGroupBox box);
 
   /// Runs a button action; an error that ends it is shown and forgotten.
   template <class F>

@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <string_view>
+
 #include "app/DravikMain.h"
 #include "app/Glyphs.h"
 #include "plot/PlotBuilder.h"
+#include "plot/RunRecord.h"
 
 namespace DravikApp {
 
@@ -18,10 +21,12 @@ namespace {
 
 /// The quantities of a run-record file, in column order: a selector's index
 /// is the column read.
-const QStringList ColumnNames{
-    "Время",           "Ср. скорость", "Кв. скорость",  "Давление",    "Дисперсия",
-    "Температура",     "Частота",      "Кол-во жидкости", "Кол-во газа", "T жидкости",
-    "T газа",          "Полная E",     "Подведенная E", "Потенциальная E", "Кинетическая E"};
+QStringList ColumnNames() {
+  QStringList names;
+  for (const std::string_view name : DravikPlot::RecordColumnNames)
+    names << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  return names;
+}
 
 const QStringList UpperBoundItems{"Максимум", "Ноль", "Двойной максимум"};
 const QStringList LowerBoundItems{"Минимум", "Ноль", "Минус максимум"};
@@ -81,7 +86,7 @@ void TMainForm::CreatePlotStartPanel(QWidget* sheet) {
 
   // The vertical axis above the horizontal one.
   QGroupBox* oy = AddGroupBox(settings, "PlotOYGroupBox", QRect(8, 80, 305, 177), " Ось ординат ");
-  plotOYComboBox_ = AddDropDownBox(oy, "PlotOYComboBox", QRect(16, 24, 145, 21), ColumnNames);
+  plotOYComboBox_ = AddDropDownBox(oy, "PlotOYComboBox", QRect(16, 24, 145, 21), ColumnNames());
   plotMinYRadioGroup_ = AddRadioGroup(oy, "PlotMinYRadioGroup", QRect(8, 56, 140, 113),
                                       " Минимум ", LowerBoundItems, 0);
   plotMaxYRadioGroup_ = AddRadioGroup(oy, "PlotMaxYRadioGroup", QRect(156, 56, 140, 113),
@@ -89,7 +94,7 @@ void TMainForm::CreatePlotStartPanel(QWidget* sheet) {
 
   QGroupBox* ox =
       AddGroupBox(settings, "PlotOXGroupBox", QRect(8, 264, 305, 177), " Ось абсцисс ");
-  plotOXComboBox_ = AddDropDownBox(ox, "PlotOXComboBox", QRect(16, 24, 145, 21), ColumnNames);
+  plotOXComboBox_ = AddDropDownBox(ox, "PlotOXComboBox", QRect(16, 24, 145, 21), ColumnNames());
   plotMinXRadioGroup_ = AddRadioGroup(ox, "PlotMinXRadioGroup", QRect(8, 56, 140, 113),
                                       " Минимальное значение ", LowerBoundItems, 0);
   plotMaxXRadioGroup_ = AddRadioGroup(ox, "PlotMaxXRadioGroup", QRect(156, 56, 140, 113),

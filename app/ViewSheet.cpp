@@ -5,12 +5,20 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "render/DisplaySettings.h"
 #include "app/DravikMain.h"
 #include "render/FrameDrawing.h"
 #include "app/Glyphs.h"
+#include "base/ParameterTable.h"
 
 namespace DravikApp {
+
+using DravikBase::TControl;
+using DravikBase::TGroupBox;
 
 namespace {
 
@@ -25,20 +33,58 @@ constexpr int CheckBoxHeight = 17;
 constexpr int GroupBoxTop = 48;
 constexpr int GroupBoxHeight = 654;
 
-QLineEdit* AddLabeledEdit(QWidget* box, const char* editName, const char* labelName,
-                          const QString& caption, int left, int top, const QString& text) {
-  AddLabel(box, labelName, CaptionLeft, top + CaptionDrop, caption);
-  return AddEdit(box, editName, QRect(left, top, EditWidth, EditHeight), text);
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-TDropDownBox* AddColorBox(QWidget* box, const char* name, const char* labelName,
-                          const QString& caption, int top) {
-  AddLabel(box, labelName, CaptionLeft, top + CaptionDrop, caption);
+/// The object name of a control, and that of its caption label: the
+/// control's name with "Label" in place of "Edit".
+std::string ObjectName(TControl control) { return std::string(DravikBase::ControlName(control)); }
+std::string LabelName(TControl control) {
+  std::string name = ObjectName(control);
+  return name.replace(name.rfind("Edit"), 4, "Label");
+}
+
+/// An edit field of the table with its caption label, as the window opens.
+QLineEdit* AddParameterEdit(QWidget* box, TControl edit, int left, int top) {
+  const DravikBase::TParameter& row = DravikBase::Parameter(edit);
+  AddLabel(box, LabelName(edit).c_str(), CaptionLeft, top + CaptionDrop, FromUtf8(row.Caption));
+  return AddEdit(box, ObjectName(edit).c_str(), QRect(left, top, EditWidth, EditHeight),
+                 FromUtf8(row.Opening.Text));
+}
+
+/// A colour box of the table with its caption label, showing the palette.
+TDropDownBox* AddColorBox(QWidget* box, TControl colorBox, int top) {
+  const DravikBase::TParameter& row = DravikBase::Parameter(colorBox);
+  AddLabel(box, LabelName(colorBox).c_str(), CaptionLeft, top + CaptionDrop, FromUtf8(row.Caption));
   QStringList entries;
-  for (const auto& entry : DravikRender::DisplayPalette) {
-    entries << QString::fromUtf8(entry.Caption.data(), static_cast<int>(entry.Caption.size()));
-  }
-  return AddDropDownBox(box, name, QRect(184, top, ColorBoxWidth, EditHeight), entries);
+  for (const auto& entry : DravikRender::DisplayPalette) entries << FromUtf8(entry.Caption);
+  TDropDownBox* list = AddDropDownBox(box, ObjectName(colorBox).c_str(),
+                                      QRect(184, top, ColorBoxWidth, EditHeight), entries);
+  list->SetItemIndex(row.Opening.Index);
+  return list;
+}
+
+/// A radio group of the table with its items, as the window opens.
+TRadioGroup* AddParameterGroup(QWidget* box, TControl group, const QRect& place) {
+  const DravikBase::TParameter& row = DravikBase::Parameter(group);
+  QStringList items;
+  for (int i = 0; i < row.ItemCount(); ++i)
+    items << FromUtf8(row.Items[static_cast<std::size_t>(i)]);
+  return AddRadioGroup(box, ObjectName(group).c_str(), place, FromUtf8(row.Caption), items,
+                       row.Opening.Index);
+}
+
+/// A check box of the table, as the window opens.
+QCheckBox* AddParameterCheckBox(QWidget* box, TControl checkBox, const QRect& place) {
+  const DravikBase::TParameter& row = DravikBase::Parameter(checkBox);
+  return AddCheckBox(box, ObjectName(checkBox).c_str(), place, FromUtf8(row.Caption),
+                     row.Opening.Checked);
+}
+
+QGroupBox* AddParameterGroupBox(QWidget* panel, TGroupBox box, const QRect& place) {
+  return AddGroupBox(panel, std::string(DravikBase::GroupBoxName(box)).c_str(), place,
+                     FromUtf8(DravikBase::GroupBoxCaption(box)));
 }
 
 TBitBtn* AddDefaultButton(QWidget* box, const char* name) {
@@ -65,70 +111,50 @@ void TMainForm::CreateViewSheet() {
 }
 
 void TMainForm::CreateViewStartGroupBox(QWidget* panel) {
-  QGroupBox* box = AddGroupBox(panel, "ViewStartGroupBox",
-                               QRect(8, GroupBoxTop, 324, GroupBoxHeight), " Начальные параметры ");
-  AddLabeledEdit(box, "ViewStartFullEkEdit", "ViewStartFullEkLabel", "Начальная Ек", 184, 28,
-                 "2e-1");
-  AddLabeledEdit(box, "ViewStartDeltaEkEdit", "ViewStartDeltaEkLabel", "Изменение Ек", 184, 60,
-                 "0");
-  AddLabeledEdit(box, "ViewStartMaxElEdit", "ViewStartMaxElLabel", "Подведенная Ек", 184, 92,
-                 "0");
-  AddLabeledEdit(box, "ViewStartDeltaTimeEdit", "ViewStartDeltaTimeLabel", "Шаг по времени", 184,
-                 124, "1e-13");
-  AddRadioGroup(box, "ViewStartStepKindGroup", QRect(8, 160, 305, 121), " Шаг по времени ",
-                {"Базовый", "Адаптивный", "Эвристический с параметром"}, 0);
-  // Lies over the radio group, beside its third item, whose parameter it is.
-  AddEdit(box, "ViewStartStepKindEdit", QRect(208, 248, 65, EditHeight), "1")->raise();
-  AddCheckBox(box, "ViewStartDeltaTimeCheckBox", QRect(8, 288, 305, CheckBoxHeight),
-              "Ограничить максимальный шаг базовым шагом", false);
-  AddRadioGroup(box, "ViewStartFormKindGroup", QRect(8, 312, 305, 97), " Форма расположения ",
-                {"Прямоугольник", "Буква П"}, 1);
-  AddRadioGroup(box, "ViewStartMethodKindGroup", QRect(8, 416, 305, 137),
-                " Алгоритм решения уравнений ",
-                {"Верле (2 порядок)", "Рунге-Кутты (2 порядок)", "Эйлера (1 порядок)"}, 0);
+  QGroupBox* box = AddParameterGroupBox(panel, TGroupBox::ViewStartGroupBox,
+                                        QRect(8, GroupBoxTop, 324, GroupBoxHeight));
+  AddParameterEdit(box, TControl::ViewStartFullEkEdit, 184, 28);
+  AddParameterEdit(box, TControl::ViewStartDeltaEkEdit, 184, 60);
+  AddParameterEdit(box, TControl::ViewStartMaxElEdit, 184, 92);
+  AddParameterEdit(box, TControl::ViewStartDeltaTimeEdit, 184, 124);
+  AddParameterGroup(box, TControl::ViewStartStepKindGroup, QRect(8, 160, 305, 121));
+  // Lies over the radio group, beside its third item, whose parameter it is;
+  // it has no label.
+  AddEdit(box, "ViewStartStepKindEdit", QRect(208, 248, 65, EditHeight),
+          FromUtf8(DravikBase::Parameter(TControl::ViewStartStepKindEdit).Opening.Text))
+      ->raise();
+  AddParameterCheckBox(box, TControl::ViewStartDeltaTimeCheckBox,
+                       QRect(8, 288, 305, CheckBoxHeight));
+  AddParameterGroup(box, TControl::ViewStartFormKindGroup, QRect(8, 312, 305, 97));
+  AddParameterGroup(box, TControl::ViewStartMethodKindGroup, QRect(8, 416, 305, 137));
   connect(AddDefaultButton(box, "ViewStartDefaultButton"), &TBitBtn::clicked, this,
           &TMainForm::ViewStartDefaultButtonClick);
 }
 
 void TMainForm::CreateViewConstGroupBox(QWidget* panel) {
-  QGroupBox* box = AddGroupBox(panel, "ViewConstGroupBox",
-                               QRect(342, GroupBoxTop, 326, GroupBoxHeight), " Параметры модели ");
-  const struct {
-    const char* edit;
-    const char* label;
-    const char* caption;
-    int top;
-    const char* text;
-  } fields[] = {
-      {"ViewConstLEdit", "ViewConstLLabel", "Линейный размер сосуда", 28, "3e-6"},
-      {"ViewConstR0Edit", "ViewConstR0Label", "Равновесное расстояние", 60, "4e-8"},
-      {"ViewConstCEdit", "ViewConstCLabel", "Коэффициент равновесности", 92, "1,125"},
-      {"ViewConstQEdit", "ViewConstQLabel", "Шаг подсчета поверхности", 124, "1e-7"},
-      {"ViewConstMEdit", "ViewConstMLabel", "Масса одной молекулы", 156, "2,1587e-22"},
-      {"ViewConstU0Edit", "ViewConstU0Label", "Потенциал взаимодействия", 188, "2,7613e-14"},
-      {"ViewConstKEdit", "ViewConstKLabel", "Постоянная Больцмана", 220, "1,3806e-16"},
-      {"ViewConstNEdit", "ViewConstNLabel", "Количество молекул", 252, "1000"},
+  QGroupBox* box = AddParameterGroupBox(panel, TGroupBox::ViewConstGroupBox,
+                                        QRect(342, GroupBoxTop, 326, GroupBoxHeight));
+  const std::pair<TControl, int> fields[] = {
+      {TControl::ViewConstLEdit, 28},  {TControl::ViewConstR0Edit, 60},
+      {TControl::ViewConstCEdit, 92},  {TControl::ViewConstQEdit, 124},
+      {TControl::ViewConstMEdit, 156}, {TControl::ViewConstU0Edit, 188},
+      {TControl::ViewConstKEdit, 220}, {TControl::ViewConstNEdit, 252},
   };
-  for (const auto& f : fields) AddLabeledEdit(box, f.edit, f.label, f.caption, 208, f.top, f.text);
+  for (const auto& [edit, top] : fields) AddParameterEdit(box, edit, 208, top);
   connect(AddDefaultButton(box, "ViewConstDefaultButton"), &TBitBtn::clicked, this,
           &TMainForm::ViewConstDefaultButtonClick);
 }
 
 void TMainForm::CreateViewSystemGroupBox(QWidget* panel) {
-  QGroupBox* box = AddGroupBox(panel, "ViewSystemGroupBox",
-                               QRect(678, GroupBoxTop, 324, GroupBoxHeight), " Параметры программы ");
-  AddLabeledEdit(box, "ViewSystemRdEdit", "ViewSystemRdLabel", "Радиус молекулы", 184, 28, "2");
-  AddColorBox(box, "ViewSystemBackColorEdit", "ViewSystemBackColorLabel", "Цвет фона", 60);
-  AddColorBox(box, "ViewSystemPhase1ColorEdit", "ViewSystemPhase1ColorLabel",
-              "Цвет молекул жидкости", 92);
-  AddColorBox(box, "ViewSystemPhase2ColorEdit", "ViewSystemPhase2ColorLabel", "Цвет молекул газа",
-              124);
-  AddColorBox(box, "ViewSystemSquareColorEdit", "ViewSystemSquareColorLabel",
-              "Цвет занимаемой площади", 156);
-  AddCheckBox(box, "ViewStartSquareCheckBox", QRect(16, 192, 297, CheckBoxHeight),
-              "Отображать занимаемую площадь", true);
-  AddCheckBox(box, "ViewStartCenterCheckBox", QRect(16, 224, 297, CheckBoxHeight),
-              "Отображать центр масс", true);
+  QGroupBox* box = AddParameterGroupBox(panel, TGroupBox::ViewSystemGroupBox,
+                                        QRect(678, GroupBoxTop, 324, GroupBoxHeight));
+  AddParameterEdit(box, TControl::ViewSystemRdEdit, 184, 28);
+  AddColorBox(box, TControl::ViewSystemBackColorEdit, 60);
+  AddColorBox(box, TControl::ViewSystemPhase1ColorEdit, 92);
+  AddColorBox(box, TControl::ViewSystemPhase2ColorEdit, 124);
+  AddColorBox(box, TControl::ViewSystemSquareColorEdit, 156);
+  AddParameterCheckBox(box, TControl::ViewStartSquareCheckBox, QRect(16, 192, 297, CheckBoxHeight));
+  AddParameterCheckBox(box, TControl::ViewStartCenterCheckBox, QRect(16, 224, 297, CheckBoxHeight));
   connect(AddDefaultButton(box, "ViewSystemDefaultButton"), &TBitBtn::clicked, this,
           &TMainForm::ViewSystemDefaultButtonClick);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace DravikPlot {
@@ -16,6 +17,33 @@ inline constexpr int ValueBytes = 10;
 
 /// Bytes of one whole row.
 inline constexpr int RowBytes = RecordColumns * ValueBytes;
+
+/// The columns of a row, in file order.
+enum TRecordColumn {
+  ColumnTime,
+  ColumnMeanSpeed,
+  ColumnRmsSpeed,
+  ColumnPressure,
+  ColumnDispersion,
+  ColumnTemperature,
+  ColumnFrequency,
+  ColumnLiquidCount,
+  ColumnGasCount,
+  ColumnLiquidTemperature,
+  ColumnGasTemperature,
+  ColumnTotalEnergy,
+  ColumnSuppliedEnergy,
+  ColumnPotentialEnergy,
+  ColumnKineticEnergy,
+};
+static_assert(ColumnKineticEnergy + 1 == RecordColumns);
+
+/// The quantities' names (UTF-8) in column order, as the plotting tab's axis
+/// selectors list them: a selector's index is the column it reads.
+inline constexpr std::string_view RecordColumnNames[RecordColumns] = {
+    "Время",       "Ср. скорость",    "Кв. скорость", "Давление",   "Дисперсия",
+    "Температура", "Частота",         "Кол-во жидкости", "Кол-во газа", "T жидкости",
+    "T газа",      "Полная E",        "Подведенная E", "Потенциальная E", "Кинетическая E"};
 
 /// The text of a read that found the file shorter than the row count taken
 /// at the start of the build (another program shortened it meanwhile).

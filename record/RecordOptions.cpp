@@ -1,11 +1,13 @@
 #include "record/RecordOptions.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
+#include <optional>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
+#include "base/ParameterTable.h"
 #include "base/TextConvert.h"
 
 using DravikBase::TControl;
@@ -14,63 +16,31 @@ namespace DravikRecord {
 
 namespace {
 
-enum class TKind { Real, Int, Choice, Flag };
+using DravikBase::TParameter;
+using TKind = DravikBase::TParameterKind;
 
-/// An option that stands for one control of the parameter panels.
-struct TPanelOption {
-  std::string_view Name;     ///< without the leading "--"
-  TControl Control;
-  TKind Kind;
-  std::string_view Caption;  ///< the control's caption on its panel
-  /// The text the window opens with (decimal comma), or for a choice the
-  /// selected index, for a flag "0" or "1".
-  std::string_view Default;
-  /// The items of a radio group, in index order: the option's word for
-  /// each, and the item's caption.
-  std::array<std::string_view, 3> Choices{};
-  std::array<std::string_view, 3> ChoiceCaptions{};
-};
+/// A control's option: a row of the parameter table with an option name.
+using TPanelOption = TParameter;
 
-// In the order of the panels: the start parameters, then the model.
-constexpr TPanelOption PanelOptions[] = {
-    {"start-ek", TControl::ViewStartFullEkEdit, TKind::Real, "Начальная Ек", "2e-1"},
-    {"delta-ek", TControl::ViewStartDeltaEkEdit, TKind::Real, "Изменение Ек", "0"},
-    {"max-el", TControl::ViewStartMaxElEdit, TKind::Real, "Подведенная Ек", "0"},
-    {"time-step", TControl::ViewStartDeltaTimeEdit, TKind::Real, "Шаг по времени", "1e-13"},
-    {"step-policy", TControl::ViewStartStepKindGroup, TKind::Choice, "Шаг по времени", "0",
-     {"base", "adaptive", "heuristic"},
-     {"Базовый", "Адаптивный", "Эвристический с параметром"}},
-    {"step-param", TControl::ViewStartStepKindEdit, TKind::Real,
-     "параметр эвристического шага", "1"},
-    {"limit-step", TControl::ViewStartDeltaTimeCheckBox, TKind::Flag,
-     "Ограничить максимальный шаг базовым шагом", "0"},
-    {"shape", TControl::ViewStartFormKindGroup, TKind::Choice, "Форма расположения", "1",
-     {"rectangle", "letter-p"}, {"Прямоугольник", "Буква П"}},
-    {"scheme", TControl::ViewStartMethodKindGroup, TKind::Choice, "Алгоритм решения уравнений",
-     "0", {"verlet", "runge-kutta", "euler"},
-     {"Верле (2 порядок)", "Рунге-Кутты (2 порядок)", "Эйлера (1 порядок)"}},
-    {"size", TControl::ViewConstLEdit, TKind::Real, "Линейный размер сосуда", "3e-6"},
-    {"r0", TControl::ViewConstR0Edit, TKind::Real, "Равновесное расстояние", "4e-8"},
-    {"lattice", TControl::ViewConstCEdit, TKind::Real, "Коэффициент равновесности", "1,125"},
-    {"grid-step", TControl::ViewConstQEdit, TKind::Real, "Шаг подсчета поверхности", "1e-7"},
-    {"mass", TControl::ViewConstMEdit, TKind::Real, "Масса одной молекулы", "2,1587e-22"},
-    {"u0", TControl::ViewConstU0Edit, TKind::Real, "Потенциал взаимодействия", "2,7613e-14"},
-    {"boltzmann", TControl::ViewConstKEdit, TKind::Real, "Постоянная Больцмана", "1,3806e-16"},
-    {"molecules", TControl::ViewConstNEdit, TKind::Int, "Количество молекул", "1000"},
-};
+/// The row whose option is --name; none when no control has that option.
+const TPanelOption* FindPanelOption(std::string_view name) {
+  for (const TPanelOption& row : DravikBase::ParameterTable)
+    if (!row.Option.Name.empty() && row.Option.Name == name) return &row;
+  return nullptr;
+}
 
-/// Where a number's digits are grouped: the start panel's first, the model
-/// panel's from here on.
-constexpr std::string_view FirstModelOption = "size";
+/// A caption without the blanks that frame a group's caption.
+std::string_view Trimmed(std::string_view caption) {
+  while (!caption.empty() && caption.front() == ' ') caption.remove_prefix(1);
+  while (!caption.empty() && caption.back() == ' ') caption.remove_suffix(1);
+  return caption;
+}
 
-/// Texts of the start panel that are no options: the display group, which a
-/// recording never shows. The run reads them all the same.
-const std::pair<TControl, int> DisplayItems[] = {
-    {TControl::ViewSystemBackColorEdit, 0},
-    {TControl::ViewSystemPhase1ColorEdit, 0},
-    {TControl::ViewSystemPhase2ColorEdit, 0},
-    {TControl::ViewSystemSquareColorEdit, 0},
-};
+/// What --help calls a control: its caption on the panel, or the option's
+/// own words for a control without one.
+std::string HelpCaption(const TPanelOption& option) {
+  return std::string(Trimmed(option.Caption.empty() ? option.Option.Caption : option.Caption));
+}
 
 /// Characters of a UTF-8 text: the bytes that do not continue a sequence.
 std::size_t Utf8Length(std::string_view text) {
@@ -103,15 +73,16 @@ std::string RealText(std::string_view option, const std::string& text, char sepa
 }
 
 int ChoiceIndex(const TPanelOption& option, const std::string& text) {
-  for (std::size_t i = 0; i < option.Choices.size() && !option.Choices[i].empty(); ++i) {
-    if (text == option.Choices[i] || text == std::to_string(i)) return static_cast<int>(i);
+  const auto count = static_cast<std::size_t>(option.ItemCount());
+  for (std::size_t i = 0; i < count; ++i) {
+    if (text == option.Option.Words[i] || text == std::to_string(i)) return static_cast<int>(i);
   }
   std::string names;
-  for (std::size_t i = 0; i < option.Choices.size() && !option.Choices[i].empty(); ++i) {
-    names.append(i ? ", " : "").append(option.Choices[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    names.append(i ? ", " : "").append(option.Option.Words[i]);
     names.append(" (").append(std::to_string(i)).append(")");
   }
-  throw EUsageError("--" + std::string(option.Name) + ": «" + text +
+  throw EUsageError("--" + std::string(option.Option.Name) + ": «" + text +
                     "» — не из списка: " + names);
 }
 
@@ -139,36 +110,20 @@ std::uint64_t SeedValue(const std::string& text) {
   return value;
 }
 
-const TPanelOption* FindPanelOption(std::string_view name) {
-  for (const TPanelOption& option : PanelOptions)
-    if (option.Name == name) return &option;
-  return nullptr;
-}
-
 }  // namespace
 
 TRecordOptions DefaultOptions(char separator) {
+  // Every control as the window opens, the display group's too: the run
+  // takes it over at every Start and draws every frame with it, though no
+  // one sees the frames.
+  DravikBase::TPanelValues opening = DravikBase::OpeningValues();
   TRecordOptions options;
-  for (const TPanelOption& option : PanelOptions) {
-    switch (option.Kind) {
-      case TKind::Real:
-      case TKind::Int:
-        options.Edits[option.Control] = WithSeparator(option.Default, ',', separator);
-        break;
-      case TKind::Choice:
-        options.Items[option.Control] = option.Default[0] - '0';
-        break;
-      case TKind::Flag:
-        options.Checks[option.Control] = option.Default == "1";
-        break;
-    }
+  for (auto& [edit, text] : opening.Edits) {
+    if (DravikBase::Parameter(edit).Kind == TKind::Real) text = WithSeparator(text, ',', separator);
   }
-  // The display group as the window opens: the run takes it over at every
-  // Start and draws every frame with it, though no one sees the frames.
-  options.Edits[TControl::ViewSystemRdEdit] = std::string("2");
-  for (const auto& [box, index] : DisplayItems) options.Items[box] = index;
-  options.Checks[TControl::ViewStartSquareCheckBox] = true;
-  options.Checks[TControl::ViewStartCenterCheckBox] = true;
+  options.Edits = std::move(opening.Edits);
+  options.Items = std::move(opening.Items);
+  options.Checks = std::move(opening.Checks);
   return options;
 }
 
@@ -199,7 +154,7 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
 
     const TPanelOption* panel = FindPanelOption(name);
     const bool isFlag = name == "force" || name == "stop-on-escape" ||
-                        (panel != nullptr && panel->Kind == TKind::Flag);
+                        (panel != nullptr && panel->Kind == TKind::Check);
     const bool known = panel != nullptr || name == "force" || name == "stop-on-escape" ||
                        name == "cycles" || name == "every" || name == "output" || name == "seed";
     if (!known) throw EUsageError("неизвестный параметр «" + arg + "» (список параметров: --help)");
@@ -239,9 +194,11 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
         case TKind::Choice:
           options.Items[panel->Control] = ChoiceIndex(*panel, *inlineValue);
           break;
-        case TKind::Flag:
+        case TKind::Check:
           options.Checks[panel->Control] = true;
           break;
+        case TKind::Color:
+          break;  // no colour box has an option
       }
     }
   }
@@ -288,31 +245,38 @@ std::string HelpText(char separator) {
     out << std::string(Column + 2, ' ') << text << "\n";
   };
 
-  out << "\nНачальные параметры:\n";
-  for (const TPanelOption& option : PanelOptions) {
-    if (option.Name == FirstModelOption) out << "\nПараметры модели:\n";
-    const std::string name = "--" + std::string(option.Name);
+  std::optional<DravikBase::TGroupBox> box;
+  for (const TPanelOption& option : DravikBase::ParameterTable) {
+    if (option.Option.Name.empty()) continue;
+    if (option.Box != box) {
+      box = option.Box;
+      out << "\n" << Trimmed(DravikBase::GroupBoxCaption(*box)) << ":\n";
+    }
+    const std::string name = "--" + std::string(option.Option.Name);
+    const std::string caption = HelpCaption(option);
     switch (option.Kind) {
       case TKind::Real:
       case TKind::Int:
         line(name + (option.Kind == TKind::Real ? " ЧИСЛО" : " ЦЕЛОЕ"),
-             std::string(option.Caption) + " (по умолчанию " + defaults.Edits.at(option.Control) +
-                 ")");
+             caption + " (по умолчанию " + defaults.Edits.at(option.Control) + ")");
         break;
       case TKind::Choice: {
-        const auto selected = static_cast<std::size_t>(option.Default[0] - '0');
-        line(name + " ВИД", std::string(option.Caption) + " (по умолчанию " +
-                                std::string(option.Choices[selected]) + "):");
-        for (std::size_t i = 0; i < option.Choices.size() && !option.Choices[i].empty(); ++i) {
-          std::string item = "  " + std::string(option.Choices[i]) + " (" + std::to_string(i) + ")";
+        const auto selected = static_cast<std::size_t>(option.Opening.Index);
+        line(name + " ВИД", caption + " (по умолчанию " +
+                                std::string(option.Option.Words[selected]) + "):");
+        for (std::size_t i = 0; i < static_cast<std::size_t>(option.ItemCount()); ++i) {
+          std::string item =
+              "  " + std::string(option.Option.Words[i]) + " (" + std::to_string(i) + ")";
           item.append(item.size() < 18 ? 18 - item.size() : 1, ' ');
-          more(item + std::string(option.ChoiceCaptions[i]));
+          more(item + std::string(option.Items[i]));
         }
         break;
       }
-      case TKind::Flag:
-        line(name, std::string(option.Caption) + " (по умолчанию нет)");
+      case TKind::Check:
+        line(name, caption + " (по умолчанию " + (option.Opening.Checked ? "да" : "нет") + ")");
         break;
+      case TKind::Color:
+        break;  // no colour box has an option
     }
   }
 

@@ -12,6 +12,7 @@ using DravikBase::FloatChecked;
 namespace DravikRecord {
 
 using namespace DravikCore;
+using namespace DravikPlot;
 
 namespace {
 

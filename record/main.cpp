@@ -8,12 +8,7 @@
 #include <string>
 #include <vector>
 
-#ifdef DRAVIK_RECORD_QT_LOCALE
-#include <QLocale>
-#else
-#include <clocale>
-#endif
-
+#include "base/LocaleSeparator.h"
 #include "record/Progress.h"
 #include "record/RecordOptions.h"
 #include "record/Recorder.h"
@@ -26,21 +21,6 @@ volatile std::sig_atomic_t gSignal = 0;
 
 void OnSignal(int signal) { gSignal = signal; }
 
-/// The decimal separator of the user's locale, found as the window finds it;
-/// a point when the locale's is not a single ASCII character.
-char LocaleSeparator() {
-#ifdef DRAVIK_RECORD_QT_LOCALE
-  const QString point = QLocale::system().decimalPoint();
-  if (point.size() == 1 && point[0].unicode() < 0x80) return static_cast<char>(point[0].unicode());
-  return '.';
-#else
-  const char* name = std::setlocale(LC_NUMERIC, "");
-  const std::string point = name != nullptr ? std::localeconv()->decimal_point : ".";
-  std::setlocale(LC_NUMERIC, "C");
-  return point.size() == 1 && static_cast<unsigned char>(point[0]) < 0x80 ? point[0] : '.';
-#endif
-}
-
 int Report(const char* message, int status) {
   std::fprintf(stderr, "dravik-record: %s\n", message);
   return status;
@@ -49,7 +29,7 @@ int Report(const char* message, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char separator = LocaleSeparator();
+  const char separator = DravikBase::LocaleDecimalSeparator();
   TRecordOptions options;
   try {
     options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), separator);

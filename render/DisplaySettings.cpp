@@ -1,6 +1,7 @@
 #include "render/DisplaySettings.h"
 
 #include "base/TextConvert.h"
+#include "render/ScreenBuffer.h"
 
 namespace DravikRender {
 
@@ -20,6 +21,12 @@ void ReadColorBox(DravikBase::IPanelReads& window, DravikBase::TControl box, TCo
 }
 
 }  // namespace
+
+void ResetDisplay() {
+  SystemRd = 0;
+  SystemBackColor = SystemPhase1Color = SystemPhase2Color = SystemSquareColor = TColor{};
+  ViewBackScreen.Fill(0);
+}
 
 void ReadDisplaySettings(DravikBase::IPanelReads& window) {
   // No range check: 0 and negative radii are taken over as typed.

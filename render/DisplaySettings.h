@@ -108,6 +108,11 @@ extern TColor SystemPhase1Color;
 extern TColor SystemPhase2Color;
 extern TColor SystemSquareColor;
 
+/// Puts the display globals back to their program-start values (radius 0,
+/// every colour black) and clears the back buffer to 0, as before the first
+/// drawing. Used by tests, beside DravikCore::ResetModel.
+void ResetDisplay();
+
 /// Radius text (integer conversion), then the four colour boxes in the order
 /// background, liquid, gas, occupied area; an index outside 0..21 keeps the
 /// colour the global has. A radius that does not convert throws the

@@ -83,10 +83,13 @@ std::string EscapeWarning(std::int32_t cycle) {
 }
 
 void TRunController::ReadParameters() {
+  DravikRun::ReadParameters(window_, window_.DecimalSeparator());
+}
+
+void ReadParameters(DravikBase::IPanelReads& panels, char separator) {
   // Each line stores its value before the next one reads anything, so a bad
   // field leaves the fields before it new and itself and the rest old.
-  const char separator = window_.DecimalSeparator();
-  const auto real = [&](TControl edit) { return TextToReal(window_.EditText(edit), separator); };
+  const auto real = [&](TControl edit) { return TextToReal(panels.EditText(edit), separator); };
 
   ConstL = real(TControl::ViewConstLEdit);
   ConstR0 = real(TControl::ViewConstR0Edit);
@@ -95,7 +98,7 @@ void TRunController::ReadParameters() {
   ConstM = real(TControl::ViewConstMEdit);
   ConstK = real(TControl::ViewConstKEdit);
   ConstC = real(TControl::ViewConstCEdit);
-  ConstN = TextToInt(window_.EditText(TControl::ViewConstNEdit));
+  ConstN = TextToInt(panels.EditText(TControl::ViewConstNEdit));
 
   // Cells per side of the measured area. The division is checked on its own,
   // before the rounding, so that a zero grid step is reported as the
@@ -113,9 +116,9 @@ void TRunController::ReadParameters() {
   StartDeltaEk = real(TControl::ViewStartDeltaEkEdit);
   StartMaxEl = real(TControl::ViewStartMaxElEdit);
   // Indices are copied as they are; the model reads them.
-  StartFormKind = window_.ItemIndex(TControl::ViewStartFormKindGroup);
-  StartStepKind = window_.ItemIndex(TControl::ViewStartStepKindGroup);
-  DravikRender::ReadDisplaySettings(window_);
+  StartFormKind = panels.ItemIndex(TControl::ViewStartFormKindGroup);
+  StartStepKind = panels.ItemIndex(TControl::ViewStartStepKindGroup);
+  DravikRender::ReadDisplaySettings(panels);
 }
 
 void TRunController::SetUp() {

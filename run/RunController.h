@@ -13,6 +13,12 @@ namespace DravikRun {
 /// vessel: where, and how to avoid it.
 std::string EscapeWarning(std::int32_t cycle);
 
+/// The parameter intake of a Start, in its fixed order: the panels' texts,
+/// numbers with the given decimal separator, and indices into the model's
+/// parameters, then the display settings. Each field is stored before the
+/// next is read. Throws the conversion error of the first bad field.
+void ReadParameters(DravikBase::IPanelReads& panels, char separator);
+
 class TRunController {
  public:
   explicit TRunController(DravikBase::IWindowOps& window) : window_(window) {}
@@ -28,8 +34,8 @@ class TRunController {
   /// The loop waits at the end of the current cycle until this is cleared.
   bool Paused() const { return paused_; }
 
-  /// The parameter intake, in its fixed order; each field is stored before
-  /// the next is read. Throws the conversion error of the first bad field.
+  /// The parameter intake of a Start, over the window's panels with its
+  /// locale's separator (see the free ReadParameters).
   void ReadParameters();
 
  private:

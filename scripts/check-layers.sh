@@ -15,7 +15,9 @@ allowed_for() {
     plot) echo "base plot" ;;
     record) echo "base model render run plot record" ;;
     app) echo "base model render run plot app" ;;
-    reference) echo "base model reference" ;;
+    # The reference model stands on the model; the opening values it hands
+    # the tests go through the run's own intake.
+    reference) echo "base model render run reference" ;;
     *) return 1 ;;
   esac
 }

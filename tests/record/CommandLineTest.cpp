@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <csignal>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include "tests/record/RecordTestSupport.h"
@@ -91,6 +94,48 @@ TEST(CommandLine, ExitStatusesAndMessages) {
     EXPECT_EQ(text.find("dravik-record: "), 0u);
   }
   EXPECT_EQ(ReadBytes(name).size(), 10u * 150u);
+}
+
+/// What the program writes to standard output when the shell runs it with
+/// the arguments, behind an `env` command line that sets its environment.
+std::string Output(const std::string& environment, const std::string& arguments) {
+  const std::string command =
+      environment + " '" + std::string(DRAVIK_RECORD_EXE) + "' " + arguments + " 2>/dev/null";
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// The recorder takes its decimal separator where the window takes it: from
+// the numeric locale the environment names, whether or not the C library
+// has that locale installed (when the program finds it through Qt).
+TEST(CommandLine, NumbersFollowTheLocalesSeparator) {
+  const struct {
+    const char* locale;
+    const char* separatorShown;
+    const char* defaultShown;
+  } cases[] = {
+      {"ru_RU.UTF-8", "локали («,»)", "(по умолчанию 1,125)"},
+      {"C", "локали («.»)", "(по умолчанию 1.125)"},
+  };
+  for (const auto& c : cases) {
+#ifndef DRAVIK_QT_LOCALE
+    // Without Qt only the C library knows locales, and only those installed.
+    const bool installed = std::setlocale(LC_NUMERIC, c.locale) != nullptr;
+    std::setlocale(LC_NUMERIC, "C");
+    if (!installed) continue;
+#endif
+    SCOPED_TRACE(c.locale);
+    const std::string help =
+        Output(std::string("env -u LC_ALL -u LANG LC_NUMERIC=") + c.locale, "--help");
+    EXPECT_NE(help.find(c.separatorShown), std::string::npos) << help;
+    EXPECT_NE(help.find(c.defaultShown), std::string::npos);
+  }
 }
 
 // Ctrl-C in the middle of a long run: the run stops at the end of its

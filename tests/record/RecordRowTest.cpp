@@ -12,6 +12,7 @@ namespace {
 
 using namespace DravikCore;
 using namespace DravikRecord;
+using namespace DravikPlot;
 
 /// A state whose every column comes out as a short exact number.
 class RecordRowTest : public ::testing::Test {

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace DravikRecord;
+using namespace DravikPlot;
 using DravikRecordTest::ReadBytes;
 using DravikRecordTest::ReadColumns;
 using DravikRecordTest::SmallRun;

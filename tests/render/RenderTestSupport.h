@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "model/DravikCore.h"
 #include "render/FrameDrawing.h"
 #include "render/ScreenBuffer.h"
+#include "base/ParameterTable.h"
 #include "base/WindowRoles.h"
 
 namespace DravikRenderTest {
@@ -25,13 +27,17 @@ using DravikBase::TPixel;
 // The two roles the display intake and the frame drawing take.
 class TFakeWindow : public DravikBase::IPanelReads, public DravikBase::IPicture {
  public:
-  std::map<TControl, std::string> edits{{TControl::ViewSystemRdEdit, "2"}};
-  std::map<TControl, int> items{{TControl::ViewSystemBackColorEdit, 0},
-                                {TControl::ViewSystemPhase1ColorEdit, 0},
-                                {TControl::ViewSystemPhase2ColorEdit, 0},
-                                {TControl::ViewSystemSquareColorEdit, 0}};
-  std::map<TControl, bool> checks{{TControl::ViewStartSquareCheckBox, true},
-                                  {TControl::ViewStartCenterCheckBox, true}};
+  /// The panels as the window opens.
+  TFakeWindow() {
+    DravikBase::TPanelValues opening = DravikBase::OpeningValues();
+    edits = std::move(opening.Edits);
+    items = std::move(opening.Items);
+    checks = std::move(opening.Checks);
+  }
+
+  std::map<TControl, std::string> edits;
+  std::map<TControl, int> items;
+  std::map<TControl, bool> checks;
   TPixel buttonFace = 0xFFF0F0F0u;
   /// Run inside every window call, e.g. to leave floating-point flags set
   /// behind as a toolkit may.
@@ -80,18 +86,18 @@ inline constexpr TPixel Liquid = 0xFF0000FFu;
 inline constexpr TPixel Gas = 0xFFFF0000u;
 inline constexpr TPixel Green = DravikRender::MassCentrePixel;
 
-/// Model and display state at program start, the back buffer filled with a
-/// marker colour, and helpers to place molecules and read pixels.
+/// Model and display state at program start (the back buffer all 0), and
+/// helpers to place molecules and read pixels.
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     DravikCore::ResetModel();
-    DravikRender::SystemRd = 0;
-    DravikRender::SystemBackColor = DravikRender::SystemPhase1Color =
-        DravikRender::SystemPhase2Color = DravikRender::SystemSquareColor = {};
-    DravikRender::ViewBackScreen.Fill(0);
+    DravikRender::ResetDisplay();
   }
-  void TearDown() override { DravikCore::ResetModel(); }
+  void TearDown() override {
+    DravikCore::ResetModel();
+    DravikRender::ResetDisplay();
+  }
 
   /// Default display colours with a distinct background, radius 2, and a
   /// vessel of 700 length units, so that a coordinate is its own pixel.

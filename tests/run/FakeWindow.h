@@ -10,9 +10,11 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/DravikCore.h"
+#include "base/ParameterTable.h"
 #include "base/WindowRoles.h"
 
 namespace DravikRunTest {
@@ -35,26 +37,12 @@ class TFakeWindow : public DravikBase::IWindowOps {
   /// The panels as the window opens, with a small rectangle of molecules so
   /// that a run takes microseconds per cycle.
   TFakeWindow() {
-    edits = {
-        {TControl::ViewConstLEdit, "3e-6"},        {TControl::ViewConstR0Edit, "4e-8"},
-        {TControl::ViewConstQEdit, "1e-7"},        {TControl::ViewConstU0Edit, "2,7613e-14"},
-        {TControl::ViewConstMEdit, "2,1587e-22"},  {TControl::ViewConstKEdit, "1,3806e-16"},
-        {TControl::ViewConstCEdit, "1,125"},       {TControl::ViewConstNEdit, "8"},
-        {TControl::ViewStartStepKindEdit, "1"},    {TControl::ViewStartDeltaTimeEdit, "1e-13"},
-        {TControl::ViewStartFullEkEdit, "2e-1"},   {TControl::ViewStartDeltaEkEdit, "0"},
-        {TControl::ViewStartMaxElEdit, "0"},       {TControl::ViewSystemRdEdit, "2"},
-    };
-    items = {
-        {TControl::ViewStartFormKindGroup, 0},    {TControl::ViewStartStepKindGroup, 0},
-        {TControl::ViewStartMethodKindGroup, 0},  {TControl::ViewSystemBackColorEdit, 0},
-        {TControl::ViewSystemPhase1ColorEdit, 0}, {TControl::ViewSystemPhase2ColorEdit, 0},
-        {TControl::ViewSystemSquareColorEdit, 0},
-    };
-    checks = {
-        {TControl::ViewStartDeltaTimeCheckBox, false},
-        {TControl::ViewStartSquareCheckBox, true},
-        {TControl::ViewStartCenterCheckBox, true},
-    };
+    DravikBase::TPanelValues opening = DravikBase::OpeningValues();
+    edits = std::move(opening.Edits);
+    items = std::move(opening.Items);
+    checks = std::move(opening.Checks);
+    edits[TControl::ViewConstNEdit] = "8";
+    items[TControl::ViewStartFormKindGroup] = 0;
   }
 
   // ---- what the run reads ----

@@ -7,6 +7,7 @@
 #include "model/DravikCore.h"
 #include "tests/run/FakeWindow.h"
 #include "run/RunController.h"
+#include "base/ParameterTable.h"
 #include "base/TextConvert.h"
 
 using DravikBase::EFloatError;
@@ -17,6 +18,7 @@ using namespace DravikCore;
 using DravikBase::RealToText;
 using DravikBase::TBitBtnKind;
 using DravikBase::TControl;
+using DravikBase::TParameterKind;
 using DravikRun::TRunController;
 using DravikRunTest::TFakeWindow;
 using DravikRunTest::TProgramEnded;
@@ -739,6 +741,26 @@ TEST_F(RunControllerTest, StepErrorEndsTheCycleBeforeItsLaterSteps) {
   ExpectRunningLayout();
   Press();
   ExpectIdle();
+}
+
+// The intake reads every edit field of the parameter table with the
+// conversion the table names, the one the recorder checks an option's text
+// with before the run reads it.
+TEST_F(RunControllerTest, IntakeReadsEveryEditOfTheParameterTableAsItsKind) {
+  for (const DravikBase::TParameter& row : DravikBase::ParameterTable) {
+    if (row.Kind != TParameterKind::Real && row.Kind != TParameterKind::Int) continue;
+    SCOPED_TRACE(TFakeWindow::Name(row.Control));
+    TFakeWindow panels;
+    panels.edits[row.Control] = "1,5x";
+    try {
+      DravikRun::ReadParameters(panels, ',');
+      ADD_FAILURE() << "the intake did not read it";
+    } catch (const DravikBase::EConvertError& e) {
+      EXPECT_STREQ(e.what(), row.Kind == TParameterKind::Real
+                                 ? "'1,5x' is not a valid floating point value"
+                                 : "'1,5x' is not a valid integer value");
+    }
+  }
 }
 
 }  // namespace
