@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -104,6 +105,13 @@ class IWindowOps {
   /// Copies a finished frame (width x height pixels, rows top to bottom) to
   /// the visible picture in one block.
   virtual void ShowFrame(const TPixel* pixels, int width, int height) = 0;
+  /// Runs work, model code that calls no window operation, and returns when
+  /// it has ended, with what it threw. Meanwhile the window keeps repainting
+  /// and lets through only what may act in the middle of a pass: Stop and
+  /// closing the window, both of which request a stop of the model. While
+  /// the work lasts longer than half a second, the window shows that work is
+  /// in progress. By default the work runs at once on the calling thread.
+  virtual void RunModelWork(const std::function<void()>& work) { work(); }
 };
 
 }  // namespace DravikBase

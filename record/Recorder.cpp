@@ -43,6 +43,9 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator,
     };
 
     controller.ViewStartButtonClick();  // Start: returns once the run has stopped
+    // A set-up or cycle stopped in the middle by the interruption has
+    // passed no event pass to see it.
+    if (!interrupted && hooks.Interrupted) interrupted = hooks.Interrupted();
     if (interrupted) {
       throw ERecordInterrupted("прервано; пройдено циклов: " + std::to_string(cycle) +
                                "; файл не записан");

@@ -29,7 +29,10 @@ using namespace DravikCore;
 
 void TRunController::ViewStartButtonClick() {
   if (running_) {
-    // Stop. A loop that is running sees the cleared flag at its next test.
+    // Stop. A loop that is running sees the cleared flag at its next test;
+    // a set-up or pass in progress sees the stop request within a block of
+    // rows.
+    RequestStop();
     window_.SetPanelVisible(TControl::ViewMainPanel, false);
     window_.SetPanelVisible(TControl::ViewStartPanel, true);
     running_ = false;
@@ -44,6 +47,7 @@ void TRunController::ViewStartButtonClick() {
   // Start. The layout and the buttons switch before any parameter is read,
   // so a failed intake leaves the window in the running layout.
   const std::uint64_t run = ++starts_;
+  ClearStopRequest();
   window_.SetPanelVisible(TControl::ViewMainPanel, true);
   window_.SetPanelVisible(TControl::ViewStartPanel, false);
   running_ = true;
@@ -53,8 +57,19 @@ void TRunController::ViewStartButtonClick() {
   window_.SetButtonKind(TControl::ViewPauseButton, TBitBtnKind::bkNo);
   window_.SetButtonCaption(TControl::ViewPauseButton, "Пауза");
   ReadParameters();
-  SetUp();
+  try {
+    SetUp();
+  } catch (const EStopped&) {
+    // The model is back as before this Start.
+    EndStoppedRun();
+    return;
+  }
   MainLoop(run);
+}
+
+void TRunController::EndStoppedRun() {
+  if (running_) ViewStartButtonClick();
+  if (window_.Terminated()) window_.EndProgram();
 }
 
 void TRunController::ViewPauseButtonClick() {
@@ -108,7 +123,7 @@ void TRunController::ReadParameters() {
 void TRunController::SetUp() {
   window_.RepaintMainScreen();
   SeedRandom(window_.ClockCounter());
-  InitAtoms();
+  window_.RunModelWork(&InitAtoms);
   CurrentFullEl = 0;
   CurrentTime = 0;
   CurrentDeltaTime = 0;  // the first cycle integrates with a step of 0
@@ -128,18 +143,38 @@ void TRunController::MainLoop(std::uint64_t run) {
   while (running_ && run == starts_) RunCycle();
 }
 
+bool TRunController::CycleWork(void (*routine)(), bool step) {
+  try {
+    window_.RunModelWork(routine);
+  } catch (const EStopped&) {
+    // The cycle is undone: the model is as the last complete cycle left it.
+    if (step || stepTaken_) DiscardStep();
+    CurrentDeltaTime = cycleDeltaTime_;
+    CurrentTime = cycleTime_;
+    EndStoppedRun();
+    return false;
+  }
+  if (step) stepTaken_ = true;
+  return true;
+}
+
 void TRunController::RunCycle() {
+  // What the cycle's first steps change before its accounting, which may
+  // stop at a stop request (see CycleWork).
+  cycleDeltaTime_ = CurrentDeltaTime;
+  cycleTime_ = CurrentTime;
+  stepTaken_ = false;
   // 1. One integration step with the step the previous cycle computed; the
   //    scheme is read anew in every cycle.
   switch (window_.ItemIndex(TControl::ViewStartMethodKindGroup)) {
     case 0:
-      StepVerlet();
+      if (!CycleWork(&StepVerlet, true)) return;
       break;
     case 1:
-      StepRungeKutta();
+      if (!CycleWork(&StepRungeKutta, true)) return;
       break;
     case 2:
-      StepEuler();
+      if (!CycleWork(&StepEuler, true)) return;
       break;
     default:
       break;  // no scheme selected: no integration step
@@ -152,7 +187,7 @@ void TRunController::RunCycle() {
   CheckFloatFlags();
   CurrentTime = time;
   // 4.-8. Accounting on the state before the commit, then the commit.
-  CountEnergies();
+  if (!CycleWork(&CountEnergies, false)) return;
   DravikRender::ClearBackScreen(window_);
   CommitStep();
   CheckWalls();
