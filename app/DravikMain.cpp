@@ -290,7 +290,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   // pass in progress is asked to stop, and the run's loop then ends the
   // program.
   terminated_ = true;
-  if (run_.Running()) DravikCore::RequestStop();
+  if (modelWorkRunning_) DravikCore::RequestStop();
   event->accept();
 }
 

@@ -3,6 +3,7 @@
 #include "model/PairScratch.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -19,11 +20,27 @@ constexpr long double kPairTableBudget = 512.0L * 1024 * 1024;
 // larger count takes lower strips (see ForcePasses.cpp).
 constexpr long double kStripBudget = 64.0L * 1024 * 1024;
 
+// A table that every pass writes before it reads it. It is left
+// uninitialised, so its pages are taken only as a pass first writes them,
+// inside the pass, where a stop request is seen; filling hundreds of
+// megabytes up front would hold the set-up for seconds.
+class TTable {
+ public:
+  void Allocate(std::size_t size) {
+    values_.reset(size ? new long double[size] : nullptr);
+  }
+  long double* Data() const { return values_.get(); }
+
+ private:
+  std::unique_ptr<long double[]> values_;
+};
+
 struct TScratchStore {
-  std::vector<long double> x, y, fx, fy, pairU, epUpper, epAll, ek, v2, speed;
+  std::vector<long double> x, y, fx, fy, epUpper, epAll, ek, v2, speed;
   std::vector<std::uint8_t> bound;
-  std::vector<long double> stripX, stripY, saved;
-  std::vector<long double> cacheU[2], cacheX[2], cacheY[2];
+  std::vector<long double> saved;
+  TTable pairU, stripX, stripY, cacheU[2];
+  std::vector<long double> cacheX[2], cacheY[2];
   std::vector<std::uint8_t> valid;
   TPairScratch view;
 };
@@ -81,12 +98,12 @@ TPairScratch& SizePairScratch(std::int64_t n, bool lean) {
                     &gScratch.epAll, &gScratch.ek, &gScratch.v2, &gScratch.speed})
       v->assign(size, 0);
     gScratch.bound.assign(size, 0);
-    gScratch.pairU.assign(layout.pairs, 0);
-    gScratch.stripX.assign(layout.strip, 0);
-    gScratch.stripY.assign(layout.strip, 0);
+    gScratch.pairU.Allocate(layout.pairs);
+    gScratch.stripX.Allocate(layout.strip);
+    gScratch.stripY.Allocate(layout.strip);
     gScratch.saved.assign(size * SavedPerMolecule, 0);
     for (int c = 0; c < 2; ++c) {
-      gScratch.cacheU[c].assign(layout.potentials, 0);
+      gScratch.cacheU[c].Allocate(layout.potentials);
       gScratch.cacheX[c].assign(size, 0);
       gScratch.cacheY[c].assign(size, 0);
     }
@@ -100,21 +117,21 @@ TPairScratch& SizePairScratch(std::int64_t n, bool lean) {
   v.Y = gScratch.y.data();
   v.FX = gScratch.fx.data();
   v.FY = gScratch.fy.data();
-  v.PairU = layout.pairs ? gScratch.pairU.data() : nullptr;
+  v.PairU = gScratch.pairU.Data();
   v.EpUpper = gScratch.epUpper.data();
   v.EpAll = gScratch.epAll.data();
   v.Ek = gScratch.ek.data();
   v.V2 = gScratch.v2.data();
   v.Speed = gScratch.speed.data();
   v.Bound = gScratch.bound.data();
-  v.StripX = layout.strip ? gScratch.stripX.data() : nullptr;
-  v.StripY = layout.strip ? gScratch.stripY.data() : nullptr;
+  v.StripX = gScratch.stripX.Data();
+  v.StripY = gScratch.stripY.Data();
   v.StripCapacity = layout.stripCapacity;
   v.Saved = gScratch.saved.data();
   v.SavedMinR = 0;
   for (int c = 0; c < 2; ++c) {
     v.Cache[c] = {};
-    v.Cache[c].U = layout.potentials ? gScratch.cacheU[c].data() : nullptr;
+    v.Cache[c].U = gScratch.cacheU[c].Data();
     v.Cache[c].X = gScratch.cacheX[c].data();
     v.Cache[c].Y = gScratch.cacheY[c].data();
   }

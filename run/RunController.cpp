@@ -30,9 +30,8 @@ using namespace DravikCore;
 void TRunController::ViewStartButtonClick() {
   if (running_) {
     // Stop. A loop that is running sees the cleared flag at its next test;
-    // a set-up or pass in progress sees the stop request within a block of
-    // rows.
-    RequestStop();
+    // a set-up or pass in progress sees the stop request within a row.
+    if (modelWork_) RequestStop();
     window_.SetPanelVisible(TControl::ViewMainPanel, false);
     window_.SetPanelVisible(TControl::ViewStartPanel, true);
     running_ = false;
@@ -67,7 +66,20 @@ void TRunController::ViewStartButtonClick() {
   MainLoop(run);
 }
 
+void TRunController::ModelWork(void (*routine)()) {
+  modelWork_ = true;
+  try {
+    window_.RunModelWork(routine);
+  } catch (...) {
+    modelWork_ = false;
+    throw;
+  }
+  modelWork_ = false;
+}
+
 void TRunController::EndStoppedRun() {
+  // The request has done its work; the model's routines run again.
+  ClearStopRequest();
   if (running_) ViewStartButtonClick();
   if (window_.Terminated()) window_.EndProgram();
 }
@@ -123,7 +135,7 @@ void TRunController::ReadParameters() {
 void TRunController::SetUp() {
   window_.RepaintMainScreen();
   SeedRandom(window_.ClockCounter());
-  window_.RunModelWork(&InitAtoms);
+  ModelWork(&InitAtoms);
   CurrentFullEl = 0;
   CurrentTime = 0;
   CurrentDeltaTime = 0;  // the first cycle integrates with a step of 0
@@ -145,7 +157,7 @@ void TRunController::MainLoop(std::uint64_t run) {
 
 bool TRunController::CycleWork(void (*routine)(), bool step) {
   try {
-    window_.RunModelWork(routine);
+    ModelWork(routine);
   } catch (const EStopped&) {
     // The cycle is undone: the model is as the last complete cycle left it.
     if (step || stepTaken_) DiscardStep();

@@ -35,6 +35,9 @@ class TRunController {
   /// integration step) through the window. Returns false when it stopped at
   /// a stop request: the cycle is then undone and the run ended.
   bool CycleWork(void (*routine)(), bool step);
+  /// Runs a long model routine through the window; Stop meanwhile requests
+  /// a stop of the model.
+  void ModelWork(void (*routine)());
   /// After a set-up or cycle stopped at a stop request: ends the run as
   /// Stop does, if it is still running, and the program, if the window was
   /// closed meanwhile.
@@ -50,6 +53,8 @@ class TRunController {
   long double cycleDeltaTime_ = 0;
   long double cycleTime_ = 0;
   bool stepTaken_ = false;
+  /// A long model routine is running (see ModelWork).
+  bool modelWork_ = false;
 };
 
 }  // namespace DravikRun
