@@ -1,6 +1,8 @@
 #include "app/DravikMain.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -12,13 +14,18 @@
 #include <QRadioButton>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <iterator>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "app/Glyphs.h"
 #include "base/LocaleSeparator.h"
 #include "base/ParameterTable.h"
+#include "model/DravikCore.h"
 
 
 namespace DravikApp {
@@ -201,6 +208,7 @@ void TMainForm::SetDefaults(TGroupBox box) {
 // --- Keyboard roles --------------------------------------------------------
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (modelWorkRunning_ && !PassesDuringModelWork(watched, event)) return true;
   if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {
     if (HandleDialogKey(static_cast<QKeyEvent*>(event))) return true;
@@ -266,9 +274,92 @@ TBitBtn* TMainForm::CancelButton() const {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   // The window only hides: a run's loop may still be on the stack below this
-  // event and must find every control alive when it asks Terminated().
+  // event and must find every control alive when it asks Terminated(). A
+  // pass in progress is asked to stop, and the run's loop then ends the
+  // program.
   terminated_ = true;
+  if (modelWorkRunning_) DravikCore::RequestStop();
   event->accept();
+}
+
+// --- Model work beside the window ------------------------------------------
+
+bool TMainForm::PassesDuringModelWork(QObject* watched, const QEvent* event) const {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      // Stop is the only button that acts in the middle of a pass.
+      return watched == viewStartButton_ && run_.Running();
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+      return false;
+    default:
+      // Painting, the window system's own events and closing go through.
+      return true;
+  }
+}
+
+void TMainForm::RunModelWork(const std::function<void()>& work) {
+  // The work runs on a thread of its own while this thread keeps the window
+  // alive; nothing else touches the model meanwhile (the event filter lets
+  // through only Stop and closing, which only request a stop).
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  std::exception_ptr error;
+  QEventLoop loop;
+  std::thread thread([&] {
+    try {
+      work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    {
+      std::lock_guard lock(mutex);
+      done = true;
+    }
+    ended.notify_one();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  // Short work (a cycle of a thousand molecules) ends before the window
+  // would notice; it is waited for without handling any event.
+  {
+    std::unique_lock lock(mutex);
+    ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
+  }
+  bool busyCursor = false;
+  if (!done) {
+    modelWorkRunning_ = true;
+    QTimer busy;
+    busy.setSingleShot(true);
+    connect(&busy, &QTimer::timeout, this, [&] {
+      QApplication::setOverrideCursor(Qt::BusyCursor);
+      busyCursor = true;
+    });
+    busy.start(500 - 20);
+    while (true) {
+      {
+        std::lock_guard lock(mutex);
+        if (done) break;
+      }
+      loop.exec();
+    }
+    modelWorkRunning_ = false;
+  }
+  thread.join();
+  if (busyCursor) QApplication::restoreOverrideCursor();
+  if (error) std::rethrow_exception(error);
 }
 
 // --- Window operations of a run --------------------------------------------

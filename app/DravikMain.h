@@ -90,6 +90,13 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   // IClock
   long double Now() override;
   std::uint64_t ClockCounter() override;
+  // work beside the window
+  /// Runs the work on a thread of its own while this thread repaints and
+  /// lets through only Stop and closing; a busy cursor after half a second.
+  void RunModelWork(const std::function<void()>& work) override;
+
+  /// True while model work runs beside the window (see RunModelWork).
+  bool ModelWorkRunning() const { return modelWorkRunning_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -159,8 +166,12 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   QString plotFileName_;
   DravikPlot::TPlotView plotView_;
 
+  /// Whether an event may act while model work runs: only a click on Stop.
+  bool PassesDuringModelWork(QObject* watched, const QEvent* event) const;
+
   char decimalSeparator_ = '.';
   bool terminated_ = false;
+  bool modelWorkRunning_ = false;
 };
 
 template <class F>

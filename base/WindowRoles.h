@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/Controls.h"
@@ -68,6 +69,13 @@ class IEventPump {
   virtual bool Terminated() = 0;
   /// Ends the program at once; never returns.
   [[noreturn]] virtual void EndProgram() = 0;
+  /// Runs work, model code that calls no window operation, and returns when
+  /// it has ended, with what it threw. Meanwhile the window keeps repainting
+  /// and lets through only what may act in the middle of a pass: Stop and
+  /// closing the window, both of which request a stop of the model. While
+  /// the work lasts longer than half a second, the window shows that work is
+  /// in progress. By default the work runs at once on the calling thread.
+  virtual void RunModelWork(const std::function<void()>& work) { work(); }
 };
 
 /// Wall-clock time and a seed for the random generator.

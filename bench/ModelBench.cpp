@@ -5,12 +5,17 @@
 //   bench scheme=Verlet n=1000 threads=1 cycles_per_s=61.2
 //
 // Options: --scheme Verlet|RungeKutta|Euler|all  --n N[,N...]  --cycles C
-//          --seconds S (least time per figure)  --threads 1|2|both
+//          --seconds S (least time per figure)  --threads P[,P...]|both|all
+//          (both: 1 and 2; all: 1 to the processors the process may use)
 //          --reference (also time the plain reference implementation)
 //          --window (also time the whole cycle through the real window,
 //          offscreen: drawing, indicators and the event pass included)
 //          --rounds R (time every figure R times in turn and print the
 //          medians; each ratio is the median of ratios within a round)
+// After the figures of each size, the work balance of the threaded force
+// pass for 2, 4 and 8 threads: the largest number of pairs any thread
+// evaluates over the mean (1 is a perfect share-out):
+//   bench balance n=1000 threads=4 largest_over_mean=1.002
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +25,9 @@
 #include <vector>
 
 #include "model/DravikCore.h"
+#include "model/ForcePasses.h"
+#include "model/PairScratch.h"
+#include "model/PairWorkers.h"
 #include "reference/ReferenceModel.h"
 #include "reference/WindowDefaults.h"
 #ifdef DRAVIK_BENCH_WINDOW
@@ -82,6 +90,19 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
+// The largest share of pairs any thread evaluates over the mean.
+void PrintBalance(std::int32_t n) {
+  const std::int64_t capacity = PairScratchFor(n).StripCapacity;
+  for (int threads : {2, 4, 8}) {
+    const std::vector<std::int64_t> shares = ForcePassShares(n, threads, capacity);
+    long double total = 0;
+    for (std::int64_t share : shares) total += share;
+    const long double largest = *std::max_element(shares.begin(), shares.end());
+    std::printf("bench balance n=%d threads=%d largest_over_mean=%.3f\n", n, threads,
+                static_cast<double>(largest / (total / threads)));
+  }
+}
+
 std::vector<std::int32_t> ParseSizes(const char* text) {
   std::vector<std::int32_t> sizes;
   for (const char* p = text; *p;) {
@@ -117,7 +138,15 @@ int main(int argc, char** argv) {
       minSeconds = std::atof(argv[++i]);
     } else if (arg == "--threads" && hasValue) {
       const std::string value = argv[++i];
-      threadCounts = value == "both" ? std::vector<int>{1, 2} : std::vector<int>{std::atoi(value.c_str())};
+      if (value == "both") {
+        threadCounts = {1, 2};
+      } else if (value == "all") {
+        threadCounts.clear();
+        for (int p = 1; p <= std::min(AvailableCores(), MaxPairThreads); ++p) threadCounts.push_back(p);
+      } else {
+        threadCounts.clear();
+        for (std::int32_t p : ParseSizes(value.c_str())) threadCounts.push_back(p);
+      }
     } else if (arg == "--reference") {
       reference = true;
     } else if (arg == "--window") {
@@ -130,7 +159,8 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: dravik_bench [--scheme Verlet|RungeKutta|Euler|all] [--n N[,N...]]\n"
-                   "                    [--cycles C] [--seconds S] [--threads 1|2|both] [--reference]\n"
+                   "                    [--cycles C] [--seconds S] [--threads P[,P...]|both|all]\n"
+                   "                    [--reference]\n"
                    "                    [--window] [--rounds R]\n");
       return 2;
     }
@@ -183,6 +213,7 @@ int main(int argc, char** argv) {
         std::printf("bench scheme=%s n=%d threads=1 impl=reference cycles_per_s=%.1f ratio=%.2f\n",
                     s.name, n, Median(plain), Median(plainRatio));
       }
+      PrintBalance(ConstN);
       std::fflush(stdout);
     }
   }

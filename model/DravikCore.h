@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "base/FloatErrors.h"
@@ -137,18 +138,46 @@ void SeedRandom(std::uint64_t seed);
 
 // ---- Threads ----------------------------------------------------------------
 
-/// Threads of the pair passes: 2 by default when the process may run on two
-/// cores or more, else 1. Results are bit-identical for either count.
+/// Threads of the pair passes: by default one for every processor the
+/// process may run on (its affinity mask), at most 64. Results are
+/// bit-identical for every count.
 int PairThreads();
-/// Sets the pair-pass threads (1 or 2; other values are clamped).
+/// Sets the pair-pass threads, 1 to 64 (other values are clamped).
 void SetPairThreads(int threads);
+
+// ---- Stop requests -----------------------------------------------------------
+
+/// Asks the work in progress to stop: the set-up and the pair passes look at
+/// the request between blocks of rows. Safe in a signal handler and from any
+/// thread (a lock-free atomic store).
+void RequestStop();
+/// True from RequestStop until ClearStopRequest.
+bool StopRequested();
+void ClearStopRequest();
+
+/// Leaves InitAtoms, a scheme or CountEnergies that stopped at a stop
+/// request. InitAtoms then leaves the model as it was before the call; a
+/// scheme or CountEnergies leave it as before the call too, except for what
+/// the scheme of the same cycle wrote, which DiscardStep puts back.
+class EStopped : public std::runtime_error {
+ public:
+  EStopped() : std::runtime_error("stopped") {}
+};
+
+/// Bytes a run of n molecules (already rounded to the shape) with a grid of
+/// side x side cells holds: the molecules, the grid and the pair passes'
+/// scratch with its optional tables, which give way first when the memory
+/// check finds too little.
+long double RunMemoryNeed(std::int64_t n, std::int64_t side);
 
 // ---- Model routines (no arguments, no result) --------------------------------
 
 /// Builds the initial configuration: sizes Square and Atoms, rounds ConstN to
 /// the shape's count, places the lattice block, draws the velocities, computes
 /// forces, the first energy and phase accounting and StartFullE, and empties
-/// the 600-cycle windows.
+/// the 600-cycle windows. Before anything is allocated, the memory the run
+/// needs is compared with what the process can get: too much throws
+/// EOutOfMemory with the model untouched.
 void InitAtoms();
 /// Velocity Verlet, each pair visited once.
 void StepVerlet();
@@ -159,6 +188,10 @@ void StepRungeKutta();
 void StepEuler();
 /// Makes the next-step fields the current ones.
 void CommitStep();
+/// Puts back what the last scheme wrote (the next-step fields, CurrentMinR,
+/// Euler's current forces), for a cycle abandoned at a stop request after
+/// its integration step.
+void DiscardStep();
 /// Energies, speed sums and liquid/gas classes of the current fields; keeps
 /// the potential-energy window.
 void CountEnergies();

@@ -61,6 +61,7 @@ void UpperRows(TPairScratch& s, std::int32_t n, const TPairLaw& law, TPotentialC
   long double* const pairU = s.PairU;
   const std::uint8_t* const valid = s.Valid;
   for (std::int32_t k = from; k < to; ++k) {
+    if (StopRequested()) break;
     long double ep = 0;
     const long double xk = x[k];
     const long double yk = y[k];
@@ -83,7 +84,8 @@ void UpperRows(TPairScratch& s, std::int32_t n, const TPairLaw& law, TPotentialC
 }
 
 // Molecules [from, to): kinetic energy, the potential with all partners
-// (those above first, then those below), and the binding test.
+// (those above first, then those below), and the binding test, whose
+// result waits in Bound until the whole pass is done.
 void CompleteMolecules(TPairScratch& s, std::int32_t n, const TPairLaw& law,
                        const TPotentialCache* cache, std::int32_t from, std::int32_t to) {
   const long double m = ConstM;
@@ -96,6 +98,7 @@ void CompleteMolecules(TPairScratch& s, std::int32_t n, const TPairLaw& law,
     AddLowerFromUpperRows(cache->U, n, from, to, ep);
   } else {
     for (std::int32_t k = from; k < to; ++k) {
+      if (StopRequested()) return;
       long double e = ep[k];
       if (pairU) {
         const long double* row = pairU + RowOffset(k);
@@ -107,18 +110,31 @@ void CompleteMolecules(TPairScratch& s, std::int32_t n, const TPairLaw& law,
     }
   }
   for (std::int32_t k = from; k < to; ++k) {
-    TAtomRec& a = Atoms[k];
+    const TAtomRec& a = Atoms[k];
     const long double v2 = a.VX * a.VX + a.VY * a.VY;
     const long double ek = v2 * m / 2;
     s.V2[k] = v2;
     s.Speed[k] = std::sqrt(v2);
     s.Ek[k] = ek;
-    if (ek < -ep[k]) {
-      a.FreeSteps = 0;
-    } else if (a.FreeSteps < std::numeric_limits<std::int32_t>::max()) {
-      ++a.FreeSteps;
-    }
+    s.Bound[k] = ek < -ep[k];
   }
+}
+
+// Where parts threads split rows 1..n with equal pair counts, when row k
+// holds weight(k) pairs: part t takes [bounds[t], bounds[t + 1]).
+template <class Weight>
+void SplitRows(std::int32_t n, int parts, Weight weight, std::int32_t* bounds) {
+  long double total = 0;
+  for (std::int32_t k = 1; k <= n; ++k) total += weight(k);
+  bounds[0] = 1;
+  long double sum = 0;
+  std::int32_t k = 1;
+  for (int t = 1; t < parts; ++t) {
+    const long double share = total * t / parts;
+    while (k <= n && sum < share) sum += weight(k++);
+    bounds[t] = k;
+  }
+  bounds[parts] = n + 1;
 }
 
 }  // namespace
@@ -178,26 +194,39 @@ void AccountEnergies() {
   TPotentialCache* const cache = MatchPotentialCache(s, n, law);
 
   // The pair sums of each molecule do not depend on the others', so the
-  // molecules are shared by the threads; the totals below are then taken
-  // over the molecules in increasing number, as one thread would take them.
-  if (PairThreads() >= 2 && n >= 64) {
-    auto upper = [&](int part) {
-      UpperRows(s, n, law, cache, part == 0 ? 1 : s.UpperSplit, part == 0 ? s.UpperSplit : n + 1);
-    };
-    RunOnBothThreads(upper);
+  // molecules are shared by the threads, each taking as many pairs; the
+  // totals below are then taken over the molecules in increasing number, as
+  // one thread would take them.
+  const int parts = n >= 64 ? std::min(PairThreads(), MaxPairThreads) : 1;
+  if (parts >= 2) {
+    std::int32_t bounds[MaxPairThreads + 1];
+    SplitRows(n, parts, [n](std::int32_t k) { return n - k; }, bounds);
+    auto upper = [&](int part) { UpperRows(s, n, law, cache, bounds[part], bounds[part + 1]); };
+    RunOnThreads(parts, upper);
+    SplitRows(n, parts, [](std::int32_t k) { return k - 1; }, bounds);
     auto complete = [&](int part) {
-      CompleteMolecules(s, n, law, cache, part == 0 ? 1 : s.LowerSplit,
-                        part == 0 ? s.LowerSplit : n + 1);
+      CompleteMolecules(s, n, law, cache, bounds[part], bounds[part + 1]);
     };
-    RunOnBothThreads(complete);
+    if (!StopRequested()) RunOnThreads(parts, complete);
   } else {
     UpperRows(s, n, law, cache, 1, n + 1);
-    CompleteMolecules(s, n, law, cache, 1, n + 1);
+    if (!StopRequested()) CompleteMolecules(s, n, law, cache, 1, n + 1);
   }
   // The cache now holds the potentials at the present positions for moved
   // molecules too, so it no longer matches its key; no later pass needs it
   // (the next force pass writes over it).
   if (cache != nullptr) cache->Filled = false;
+  // A stopped pass leaves the molecules and the totals as they were.
+  if (StopRequested()) throw EStopped();
+
+  for (std::int32_t k = 1; k <= n; ++k) {
+    TAtomRec& a = Atoms[k];
+    if (s.Bound[k]) {
+      a.FreeSteps = 0;
+    } else if (a.FreeSteps < std::numeric_limits<std::int32_t>::max()) {
+      ++a.FreeSteps;
+    }
+  }
 
   long double fullEk = 0, fullEp = 0, phase1Ek = 0, phase2Ek = 0;
   long double speedSum = 0, speedSquareSum = 0;

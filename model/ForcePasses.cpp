@@ -1,15 +1,24 @@
-// The force passes: every pair once, on one thread or shared by two without
-// changing any sum.
+// The force passes: every pair once, on one thread or shared by several
+// without changing any sum.
 //
-// How two threads share a pass. Molecules lo..hi are split into a left
-// block [lo, split) and a right block [split, hi]. While one thread runs the
-// ordinary pass inside the left block, the other evaluates every cross pair
-// (a left, b right) with a in the outer loop, so each right molecule
-// receives its left partners in increasing order; it keeps the cross
-// values, which each left molecule adds after its own block, again in
-// increasing order. The right block is then split the same way, until it is
-// small enough to finish on one thread (the levels are planned with the
-// scratch, see PairScratch.cpp).
+// How threads share a pass. A molecule's force is one running sum over its
+// partners in increasing order: first the partners below it (it receives
+// their contributions as the column side of their pairs), then those above
+// it (the row side of its own pairs). The molecules are taken in strips of
+// consecutive rows, one strip after the other. For a strip [lo, hi):
+// - the pairs inside it are the ordinary pass of one thread, the block pass;
+// - the pairs (a in the strip, b >= hi) form a rectangle whose columns are
+//   shared by all threads: each b is one thread's, and receives the strip's
+//   molecules a in increasing order, right after those of the strips before;
+// - the row sides of the rectangle's pairs are kept, and in the next phase
+//   each molecule a of the strip adds its kept values in increasing b, right
+//   after its block pass.
+// So every sum takes the partners in the one order a single thread takes
+// them, and the result is the same bit for bit for every thread count. The
+// kept rows of one strip are added while the next strip is computed (two
+// buffers), so a pass has one hand-over between threads per strip; the
+// strips shrink geometrically (see PlanStrip), so there are few. Each
+// thread evaluates about the same number of pairs.
 #include "model/ForcePasses.h"
 
 #include <algorithm>
@@ -42,6 +51,7 @@ inline void Contribution(const TPairLaw& law, long double dx, long double dy, lo
 
 // The ordinary pass inside the block [lo, hi]: each pair once, adding onto
 // forces that already hold the contributions of all partners below lo.
+// Returns early, leaving the block unfinished, at a stop request.
 template <bool Keep>
 long double BlockPass(TPairScratch& s, std::int32_t n, std::int32_t lo, std::int32_t hi,
                       const TPairLaw& law, long double least, long double* keptU) {
@@ -50,6 +60,7 @@ long double BlockPass(TPairScratch& s, std::int32_t n, std::int32_t lo, std::int
   long double* const fx = s.FX;
   long double* const fy = s.FY;
   for (std::int32_t k = lo; k < hi; ++k) {
+    if (StopRequested()) break;
     const long double xk = x[k];
     const long double yk = y[k];
     // Contributions from partners below k are already in fx[k], in order.
@@ -71,28 +82,69 @@ long double BlockPass(TPairScratch& s, std::int32_t n, std::int32_t lo, std::int
   return least;
 }
 
-// The cross pairs of one level: right molecules receive their left partners
-// in order; the values are kept for the left molecules.
+// One strip of rows and the share-out of its rectangle's columns.
+struct TStrip {
+  std::int32_t lo = 1, hi = 1;  // rows [lo, hi)
+  std::int32_t width = 0;       // columns [hi, n]
+  std::int32_t columns[MaxPairThreads + 1] = {};  // part t: [hi + columns[t], hi + columns[t + 1])
+};
+
+// The strip that starts at row lo. Its block pass is one thread's work, so
+// it takes 2/(parts + 1) of the remaining rows, which makes the block as
+// many pairs as each other thread's share of the rectangle; the strips thus
+// shrink geometrically, down to a last one of fewer than
+// MinThreadedMolecules rows that is only a block pass. A rectangle is kept
+// within capacity values, which for a large count makes the strips
+// lower: the part that runs the block pass then takes columns too.
+TStrip PlanStrip(std::int32_t n, std::int32_t lo, int parts, std::int64_t capacity) {
+  TStrip strip;
+  strip.lo = lo;
+  const std::int64_t remaining = n - lo + 1;
+  std::int64_t height = remaining;
+  if (remaining >= MinThreadedMolecules) {
+    height = (2 * remaining + parts) / (parts + 1);
+    if (height * (remaining - height) > capacity) height = std::max<std::int64_t>(1, capacity / remaining);
+  }
+  strip.hi = static_cast<std::int32_t>(lo + height);
+  strip.width = n - strip.hi + 1;
+  const std::int64_t rows = height;
+  const std::int64_t block = rows * (rows - 1) / 2;
+  const std::int64_t total = block + rows * strip.width;
+  // Part 0 runs the block pass and takes columns up to an equal share.
+  std::int64_t first = (total / parts - block + rows / 2) / rows;
+  first = std::clamp<std::int64_t>(first, 0, strip.width);
+  strip.columns[0] = 0;
+  for (int t = 1; t <= parts; ++t) {
+    strip.columns[t] = static_cast<std::int32_t>(
+        first + (strip.width - first) * static_cast<std::int64_t>(t - 1) / (parts - 1));
+  }
+  return strip;
+}
+
+// The rectangle's columns [from, to) for the strip's rows: each column's
+// molecule receives the rows in order; the row sides are kept in the
+// strip's buffer, row after row of the strip's width.
 template <bool Keep>
-long double CrossPass(TPairScratch& s, std::int32_t n, const TCrossLevel& level,
-                      const TPairLaw& law, long double least, long double* keptU) {
+long double RectanglePass(TPairScratch& s, std::int32_t n, const TStrip& strip, std::int32_t from,
+                          std::int32_t to, long double* keptX, long double* keptY,
+                          const TPairLaw& law, long double least, long double* keptU) {
   long double* const x = s.X;
   long double* const y = s.Y;
   long double* const fx = s.FX;
   long double* const fy = s.FY;
-  const std::int64_t width = level.hi - level.split + 1;
-  for (std::int32_t a = level.lo; a < level.split; ++a) {
+  for (std::int32_t a = strip.lo; a < strip.hi; ++a) {
+    if (StopRequested()) break;
     const long double xa = x[a];
     const long double ya = y[a];
-    long double* const rowX = s.CrossX + level.offset + (a - level.lo) * width;
-    long double* const rowY = s.CrossY + level.offset + (a - level.lo) * width;
+    long double* const rowX = keptX + static_cast<std::int64_t>(a - strip.lo) * strip.width;
+    long double* const rowY = keptY + static_cast<std::int64_t>(a - strip.lo) * strip.width;
     const std::int64_t rowBase = UpperIndex(n, a, a + 1) - (a + 1);  // + b: the pair (a, b)
-    for (std::int32_t b = level.split; b <= level.hi; ++b) {
+    for (std::int32_t b = from; b < to; ++b) {
       long double cx, cy;
       Contribution<Keep>(law, xa - x[b], ya - y[b], least, cx, cy,
                          Keep ? keptU + (rowBase + b) : nullptr);
-      rowX[b - level.split] = cx;
-      rowY[b - level.split] = cy;
+      rowX[b - strip.hi] = cx;
+      rowY[b - strip.hi] = cy;
       fx[b] -= cx;
       fy[b] -= cy;
     }
@@ -100,77 +152,110 @@ long double CrossPass(TPairScratch& s, std::int32_t n, const TCrossLevel& level,
   return least;
 }
 
-// Adds the kept cross values to the left molecules in [from, to).
-void AddCrossRows(TPairScratch& s, std::int32_t from, std::int32_t to) {
-  for (const TCrossLevel& level : s.Plan->levels) {
-    const std::int32_t first = std::max(from, level.lo);
-    const std::int32_t last = std::min(to, level.split);
-    const std::int64_t width = level.hi - level.split + 1;
-    for (std::int32_t a = first; a < last; ++a) {
-      const long double* rowX = s.CrossX + level.offset + (a - level.lo) * width;
-      const long double* rowY = s.CrossY + level.offset + (a - level.lo) * width;
-      long double fxa = s.FX[a];
-      long double fya = s.FY[a];
-      for (std::int64_t b = 0; b < width; ++b) {
-        fxa += rowX[b];
-        fya += rowY[b];
-      }
-      s.FX[a] = fxa;
-      s.FY[a] = fya;
+// Adds the kept row sides of the strip to its molecules [from, to).
+void AddKeptRows(TPairScratch& s, const TStrip& strip, std::int32_t from, std::int32_t to,
+                 const long double* keptX, const long double* keptY) {
+  for (std::int32_t a = from; a < to; ++a) {
+    if (StopRequested()) break;
+    const long double* rowX = keptX + static_cast<std::int64_t>(a - strip.lo) * strip.width;
+    const long double* rowY = keptY + static_cast<std::int64_t>(a - strip.lo) * strip.width;
+    long double fxa = s.FX[a];
+    long double fya = s.FY[a];
+    for (std::int32_t b = 0; b < strip.width; ++b) {
+      fxa += rowX[b];
+      fya += rowY[b];
     }
+    s.FX[a] = fxa;
+    s.FY[a] = fya;
   }
 }
 
+int PassThreads(const TPairScratch& s, std::int32_t n) {
+  if (s.StripX == nullptr || n < MinThreadedMolecules) return 1;
+  return std::min(PairThreads(), MaxPairThreads);
+}
+
+// Returns false when the pass stopped at a stop request.
 template <bool Keep>
-void RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR,
+bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR,
                   long double* keptU) {
   for (std::int32_t k = 1; k <= n; ++k) {
     s.FX[k] = 0;
     s.FY[k] = 0;
   }
   const long double start = minR ? *minR : 0;
-  const TForcePlan& plan = *s.Plan;
-  if (PairThreads() < 2 || plan.levels.empty()) {
+  const int parts = PassThreads(s, n);
+  if (parts < 2) {
     const long double least = BlockPass<Keep>(s, n, 1, n, law, start, keptU);
+    if (StopRequested()) return false;
     if (minR) *minR = least;
-    return;
+    return true;
   }
   // The least distance is a minimum: the same whichever thread sees a pair.
-  long double least[2] = {start, start};
-  for (const TCrossLevel& level : plan.levels) {
+  long double least[MaxPairThreads];
+  std::fill(least, least + parts, start);
+  const std::int64_t buffer = s.StripCapacity;
+  TStrip previous, current;
+  bool hasPrevious = false;
+  for (std::int32_t lo = 1, phase = 0; lo <= n || hasPrevious; lo = current.hi, ++phase) {
+    const bool hasCurrent = lo <= n;
+    if (hasCurrent) current = PlanStrip(n, lo, parts, buffer);
+    long double* const keptX = s.StripX + (phase % 2) * buffer;
+    long double* const keptY = s.StripY + (phase % 2) * buffer;
+    const long double* const previousX = s.StripX + ((phase + 1) % 2) * buffer;
+    const long double* const previousY = s.StripY + ((phase + 1) % 2) * buffer;
     auto task = [&](int part) {
-      least[part] = part == 0
-                        ? BlockPass<Keep>(s, n, level.lo, level.split - 1, law, least[0], keptU)
-                        : CrossPass<Keep>(s, n, level, law, least[1], keptU);
+      if (hasPrevious) {
+        const std::int64_t rows = previous.hi - previous.lo;
+        AddKeptRows(s, previous, previous.lo + static_cast<std::int32_t>(rows * part / parts),
+                    previous.lo + static_cast<std::int32_t>(rows * (part + 1) / parts), previousX,
+                    previousY);
+      }
+      if (!hasCurrent) return;
+      if (part == 0)
+        least[0] = BlockPass<Keep>(s, n, current.lo, current.hi - 1, law, least[0], keptU);
+      least[part] = RectanglePass<Keep>(s, n, current, current.hi + current.columns[part],
+                                        current.hi + current.columns[part + 1], keptX, keptY,
+                                        law, least[part], keptU);
     };
-    RunOnBothThreads(task);
+    RunOnThreads(parts, task);
+    if (StopRequested()) return false;
+    previous = current;
+    hasPrevious = hasCurrent;
+    if (!hasCurrent) current.hi = n + 1;
   }
-  least[0] = BlockPass<Keep>(s, n, plan.lastLo, n, law, least[0], keptU);
-  auto add = [&](int part) {
-    if (part == 0) {
-      AddCrossRows(s, 1, plan.addSplit);
-    } else {
-      AddCrossRows(s, plan.addSplit, plan.lastLo);
-    }
-  };
-  RunOnBothThreads(add);
-  if (minR) *minR = std::min(least[0], least[1]);
+  if (minR) *minR = *std::min_element(least, least + parts);
+  return true;
 }
 
 }  // namespace
 
-void ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR) {
+std::vector<std::int64_t> ForcePassShares(std::int32_t n, int threads, std::int64_t capacity) {
+  const int parts = std::clamp(threads, 1, MaxPairThreads);
+  std::vector<std::int64_t> shares(static_cast<std::size_t>(parts), 0);
+  if (parts == 1 || n < MinThreadedMolecules) {
+    shares[0] = static_cast<std::int64_t>(n) * (n - 1) / 2;
+    return shares;
+  }
+  for (std::int32_t lo = 1; lo <= n;) {
+    const TStrip strip = PlanStrip(n, lo, parts, capacity);
+    lo = strip.hi;
+    const std::int64_t rows = strip.hi - strip.lo;
+    shares[0] += rows * (rows - 1) / 2;
+    for (int t = 0; t < parts; ++t) shares[t] += rows * (strip.columns[t + 1] - strip.columns[t]);
+  }
+  return shares;
+}
+
+bool ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR) {
   // The potentials go to the older of the two caches, which becomes the latest.
   TPotentialCache& cache = s.Cache[1 - s.LatestCache];
-  if (cache.U == nullptr) {
-    RunForcePass<false>(s, n, law, minR, nullptr);
-    return;
-  }
+  if (cache.U == nullptr) return RunForcePass<false>(s, n, law, minR, nullptr);
   cache.Filled = false;
-  RunForcePass<true>(s, n, law, minR, cache.U);
+  if (!RunForcePass<true>(s, n, law, minR, cache.U)) return false;
   // A pass that met an error (its routine is about to report it) keeps
   // nothing: the energy pass must meet the error itself.
-  if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) return;
+  if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) return true;
   for (std::int32_t k = 1; k <= n; ++k) {
     cache.X[k] = s.X[k];
     cache.Y[k] = s.Y[k];
@@ -180,6 +265,7 @@ void ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double
   cache.U0 = law.U0;
   cache.Filled = true;
   s.LatestCache = 1 - s.LatestCache;
+  return true;
 }
 
 void AtomForces(long double TAtomRec::*x, long double TAtomRec::*y, long double TAtomRec::*fx,
@@ -190,7 +276,9 @@ void AtomForces(long double TAtomRec::*x, long double TAtomRec::*y, long double 
     s.X[k] = Atoms[k].*x;
     s.Y[k] = Atoms[k].*y;
   }
-  ForcePass(s, n, TPairLaw::Current(), minR);
+  long double least = minR ? *minR : 0;
+  if (!ForcePass(s, n, TPairLaw::Current(), minR ? &least : nullptr)) throw EStopped();
+  if (minR) *minR = least;
   for (std::int32_t k = 1; k <= n; ++k) {
     Atoms[k].*fx = s.FX[k];
     Atoms[k].*fy = s.FY[k];

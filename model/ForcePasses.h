@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/DravikCore.h"
 #include "model/PairLaw.h"
@@ -15,14 +16,21 @@ namespace DravikCore {
 /// contributions in increasing order of the partner's number. Reads
 /// scratch X, Y; writes scratch FX, FY. When minR is given, every pair
 /// distance is taken into it. The pair potentials met on the way are kept
-/// for the next energy pass.
-void ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR);
+/// for the next energy pass. Returns false, with the forces unfinished, when
+/// it stopped at a stop request.
+bool ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR);
 
 /// The forces on molecules 1..ConstN at the positions held in the fields
 /// (x, y) of their records, written to the fields (fx, fy): the positions
 /// are gathered into the scratch, the force pass runs, and the forces are
 /// scattered back. When minR is given, every pair distance is taken into it.
+/// At a stop request it throws EStopped and writes no field, nor minR.
 void AtomForces(long double TAtomRec::*x, long double TAtomRec::*y, long double TAtomRec::*fx,
                 long double TAtomRec::*fy, long double* minR);
+
+/// The pairs each thread evaluates in a force pass of n molecules shared by
+/// threads, with strip buffers of capacity values (the scratch's
+/// StripCapacity): the figure of the work balance.
+std::vector<std::int64_t> ForcePassShares(std::int32_t n, int threads, std::int64_t capacity);
 
 }  // namespace DravikCore

@@ -4,6 +4,10 @@
 // the first energy and phase accounting.
 #include <cmath>
 #include <limits>
+#include <new>
+#include <utility>
+
+#include "base/MemoryLimits.h"
 
 #include "model/DravikCore.h"
 #include "model/EnergyAccounting.h"
@@ -26,6 +30,7 @@ constexpr std::int32_t kLetterP = 1;
 constexpr std::int32_t kMaxFractionSteps = 1073741823;
 
 struct TBlock {
+  std::int32_t count = 0;  // molecules the shape holds
   std::int32_t columns = 0, rows = 0;
   std::int32_t b = 0;  // width of a leg of the letter П, in columns
 };
@@ -37,13 +42,13 @@ TBlock ChooseShape() {
     const std::int64_t n = RoundToInt32(std::sqrt(ConstN / 2.0L));
     const std::int64_t count = 2 * n * n;
     if (count > std::numeric_limits<std::int32_t>::max()) RaiseInvalidOperation();
-    ConstN = static_cast<std::int32_t>(count);
+    block.count = static_cast<std::int32_t>(count);
     block.columns = static_cast<std::int32_t>(2 * n);
     block.rows = static_cast<std::int32_t>(n);
   } else if (StartFormKind == kLetterP) {
     const std::int32_t b = RoundToInt32(std::sqrt(8.0L * ConstN / 5) / 4);
     const long double side = 4.0L * b;
-    ConstN = RoundToInt32(side * side * 5 / 8);
+    block.count = RoundToInt32(side * side * 5 / 8);
     block.columns = block.rows = 4 * b;
     block.b = b;
   } else {
@@ -96,7 +101,21 @@ void DrawVelocities() {
   }
 }
 
+// Bytes of the molecules and the grid of a run.
+long double ArrayBytes(std::int64_t n, std::int64_t side) {
+  return (static_cast<long double>(n) + 1) * sizeof(TAtomRec) +
+         (side > 0 ? static_cast<long double>(side) * side : 0);
+}
+
+void ThrowIfStopped() {
+  if (StopRequested()) throw EStopped();
+}
+
 }  // namespace
+
+long double RunMemoryNeed(std::int64_t n, std::int64_t side) {
+  return ArrayBytes(n, side) + PairScratchBytes(n, false);
+}
 
 void InitAtoms() {
   ClearFloatFlags();
@@ -105,25 +124,65 @@ void InitAtoms() {
   if (!(ConstC > 0) || !(ConstR0 > 0)) RaiseInvalidOperation();
 
   const std::int64_t side = static_cast<std::int64_t>(SquareCount) + 2;
-  EnsureAffordable(side > 0 ? static_cast<long double>(side) * side : 0);
   const TBlock block = ChooseShape();
-  if (ConstN < 0) RaiseInvalidOperation();
-  EnsureAffordable((static_cast<long double>(ConstN) + 1) * sizeof(TAtomRec));
+  if (block.count < 0) RaiseInvalidOperation();
+
+  // A refused or stopped set-up gives the count back to the molecules of
+  // the run before it, which stay.
+  const std::int32_t previousN = Atoms.empty() ? 0 : static_cast<std::int32_t>(Atoms.size() - 1);
+
+  // Everything the run holds is checked before anything is allocated; the
+  // optional tables of the pair passes give way first.
+  bool lean = false;
   try {
+    try {
+      DravikBase::CheckAffordable(RunMemoryNeed(block.count, side));
+    } catch (const EOutOfMemory&) {
+      DravikBase::CheckAffordable(ArrayBytes(block.count, side) + PairScratchBytes(block.count, true));
+      lean = true;
+    }
+  } catch (const EOutOfMemory&) {
+    ConstN = previousN;
+    throw;
+  }
+
+  // The new run is built beside the old one, which comes back whole when
+  // the set-up is stopped or an allocation fails after all.
+  TAtom previousAtoms;
+  previousAtoms.swap(Atoms);
+  TSquare previousSquare = std::move(Square);
+  const auto restore = [&] {
+    Atoms.swap(previousAtoms);
+    Square = std::move(previousSquare);
+    ConstN = previousN;
+  };
+  try {
+    ConstN = block.count;
     Square.SetSide(side);
+    ThrowIfStopped();
     Atoms.assign(static_cast<std::size_t>(ConstN) + 1, TAtomRec{});
+    ThrowIfStopped();
+    SizePairScratch(ConstN, lean);
+    ThrowIfStopped();
+
+    PlaceBlock(block);
+    DrawVelocities();
+    ThrowIfStopped();
+
+    // Forces of the start configuration, where the first step expects them.
+    AtomForces(&TAtomRec::X, &TAtomRec::Y, &TAtomRec::FX, &TAtomRec::FY, nullptr);
+    AccountEnergies();
+  } catch (const EStopped&) {
+    restore();
+    throw;
+  } catch (const EOutOfMemory&) {
+    restore();
+    throw;
   } catch (const std::bad_alloc&) {
+    restore();
     throw EOutOfMemory();
   }
-  SizePairScratch(ConstN);
 
-  PlaceBlock(block);
-  DrawVelocities();
-
-  // Forces of the start configuration, where the first step expects them.
-  AtomForces(&TAtomRec::X, &TAtomRec::Y, &TAtomRec::FX, &TAtomRec::FY, nullptr);
-
-  AccountEnergies();
   StartFullE = CurrentFullEk + CurrentFullEp;
   EpWindowSum = EpWindowTotal = 0;
   LengthWindowSum = LengthWindowTotal = 0;

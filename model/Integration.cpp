@@ -3,6 +3,8 @@
 // A scheme writes the next-step fields from the current ones and leaves the
 // current fields alone (Euler excepted: it rewrites the current forces), so
 // the energy accounting later in the cycle still sees the start of the step.
+// Each scheme first keeps what it is about to overwrite, so that a cycle
+// stopped after its step can put it back (DiscardStep).
 #include "model/DravikCore.h"
 #include "model/ForcePasses.h"
 
@@ -12,6 +14,24 @@ using DravikBase::ClearFloatFlags;
 namespace DravikCore {
 
 namespace {
+
+// Keeps the fields a scheme writes and CurrentMinR, for DiscardStep.
+void KeepStepStart(std::int32_t n) {
+  TPairScratch& s = PairScratchFor(n);
+  long double* saved = s.Saved;
+  for (std::int32_t k = 1; k <= n; ++k, saved += SavedPerMolecule) {
+    const TAtomRec& a = Atoms[k];
+    saved[0] = a.NextX;
+    saved[1] = a.NextY;
+    saved[2] = a.NextVX;
+    saved[3] = a.NextVY;
+    saved[4] = a.NextFX;
+    saved[5] = a.NextFY;
+    saved[6] = a.FX;
+    saved[7] = a.FY;
+  }
+  s.SavedMinR = CurrentMinR;
+}
 
 // NextX := X + VX dt + FX dt^2 / (2M), likewise for y.
 void PredictPositions(std::int32_t n, long double dt) {
@@ -37,6 +57,7 @@ void NextForces() {
 void StepVerlet() {
   ClearFloatFlags();
   const std::int32_t n = ConstN;
+  KeepStepStart(n);
   const long double dt = CurrentDeltaTime;
   const long double m = ConstM;
   PredictPositions(n, dt);
@@ -52,6 +73,7 @@ void StepVerlet() {
 void StepRungeKutta() {
   ClearFloatFlags();
   const std::int32_t n = ConstN;
+  KeepStepStart(n);
   const long double dt = CurrentDeltaTime;
   const long double m = ConstM;
   const long double twoM = 2 * m;
@@ -73,6 +95,7 @@ void StepRungeKutta() {
 void StepEuler() {
   ClearFloatFlags();
   const std::int32_t n = ConstN;
+  KeepStepStart(n);
   const long double dt = CurrentDeltaTime;
   const long double m = ConstM;
   // The current forces are rewritten at the current positions.
@@ -99,6 +122,24 @@ void CommitStep() {
     a.FX = a.NextFX;
     a.FY = a.NextFY;
   }
+}
+
+void DiscardStep() {
+  const std::int32_t n = ConstN;
+  TPairScratch& s = PairScratchFor(n);
+  const long double* saved = s.Saved;
+  for (std::int32_t k = 1; k <= n; ++k, saved += SavedPerMolecule) {
+    TAtomRec& a = Atoms[k];
+    a.NextX = saved[0];
+    a.NextY = saved[1];
+    a.NextVX = saved[2];
+    a.NextVY = saved[3];
+    a.NextFX = saved[4];
+    a.NextFY = saved[5];
+    a.FX = saved[6];
+    a.FY = saved[7];
+  }
+  CurrentMinR = s.SavedMinR;
 }
 
 }  // namespace DravikCore

@@ -2,9 +2,10 @@
 // the view through which the passes reach it.
 #include "model/PairScratch.h"
 
-#include <unistd.h>
-
+#include <algorithm>
+#include <memory>
 #include <new>
+#include <vector>
 
 using DravikBase::EOutOfMemory;
 
@@ -13,113 +14,96 @@ namespace DravikCore {
 namespace {
 
 // Pair tables are kept only within this size; beyond it the energy pass
-// evaluates the lower partners again and the force pass runs on one thread.
+// evaluates the lower partners again.
 constexpr long double kPairTableBudget = 512.0L * 1024 * 1024;
-// Below this many molecules a block is not worth splitting over two threads.
-constexpr std::int32_t kMinSplitBlock = 96;
+// The strip buffers of a threaded force pass stay within this size; a
+// larger count takes lower strips (see ForcePasses.cpp).
+constexpr long double kStripBudget = 64.0L * 1024 * 1024;
+
+// A table that every pass writes before it reads it. It is left
+// uninitialised, so its pages are taken only as a pass first writes them,
+// inside the pass, where a stop request is seen; filling hundreds of
+// megabytes up front would hold the set-up for seconds.
+class TTable {
+ public:
+  void Allocate(std::size_t size) {
+    values_.reset(size ? new long double[size] : nullptr);
+  }
+  long double* Data() const { return values_.get(); }
+
+ private:
+  std::unique_ptr<long double[]> values_;
+};
 
 struct TScratchStore {
-  std::vector<long double> x, y, fx, fy, pairU, epUpper, epAll, ek, v2, speed;
-  std::vector<long double> crossX, crossY;
-  std::vector<long double> cacheU[2], cacheX[2], cacheY[2];
+  std::vector<long double> x, y, fx, fy, epUpper, epAll, ek, v2, speed;
+  std::vector<std::uint8_t> bound;
+  std::vector<long double> saved;
+  TTable pairU, stripX, stripY, cacheU[2];
+  std::vector<long double> cacheX[2], cacheY[2];
   std::vector<std::uint8_t> valid;
-  TForcePlan plan;
   TPairScratch view;
 };
 
 TScratchStore gScratch;
 
-long double PhysicalMemory() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return 4.0L * 1024 * 1024 * 1024;
-  return static_cast<long double>(pages) * static_cast<long double>(pageSize);
-}
+// What the store holds for n molecules, in values of each kind.
+struct TLayout {
+  std::size_t perMolecule = 0;  // size of each per-molecule array
+  std::size_t pairs = 0;        // size of a pair table when kept, else 0
+  std::size_t potentials = 0;   // size of a kept-potential triangle, else 0
+  std::int64_t stripCapacity = 0;  // values of one strip buffer
+  std::size_t strip = 0;           // size of each strip array (two buffers)
 
-// The levels of the two-thread force pass (see ForcePasses.cpp). A left
-// block of two thirds of the range would give the threads equal pair
-// counts; a cross pair costs more (its values are stored and added again),
-// so the left block takes seven tenths.
-TForcePlan PlanForcePass(std::int32_t n, std::int64_t& crossPairs) {
-  TForcePlan plan;
-  crossPairs = 0;
-  std::int32_t lo = 1;
-  while (n - lo + 1 >= kMinSplitBlock) {
-    const std::int64_t size = n - lo + 1;
-    const auto left = static_cast<std::int32_t>((7 * size + 5) / 10);
-    plan.levels.push_back({lo, lo + left, n, crossPairs});
-    crossPairs += static_cast<std::int64_t>(left) * (size - left);
-    lo += left;
+  long double Bytes() const {
+    constexpr long double real = sizeof(long double);
+    // Reals: x, y, fx, fy, epUpper, epAll, ek, v2, speed, two cached
+    // position pairs and the saved fields; bytes: bound and valid.
+    return real * perMolecule * (9 + 4 + SavedPerMolecule) + 2.0L * perMolecule +
+           real * (pairs + 2.0L * potentials + 2.0L * strip);
   }
-  plan.lastLo = lo;
-  // Split the cross rows so both threads add about the same number of values.
-  std::int64_t done = 0;
-  plan.addSplit = lo;
-  for (const TCrossLevel& level : plan.levels) {
-    const std::int64_t width = level.hi - level.split + 1;
-    for (std::int32_t a = level.lo; a < level.split; ++a) {
-      if (2 * done >= crossPairs) {
-        plan.addSplit = a;
-        return plan;
-      }
-      done += width;
-    }
-  }
-  return plan;
-}
+};
 
-// Row where the pairs (k, j > k) of the rows before it reach half of all.
-std::int32_t HalfOfUpperRows(std::int32_t n) {
-  const long double half = static_cast<long double>(n) * (n - 1) / 4;
-  long double sum = 0;
-  for (std::int32_t k = 1; k <= n; ++k) {
-    if (sum >= half) return k;
-    sum += n - k;
+TLayout Layout(std::int64_t n, bool lean) {
+  TLayout layout;
+  layout.perMolecule = static_cast<std::size_t>(n + 1);
+  const long double pairs = static_cast<long double>(n) * (static_cast<long double>(n) - 1) / 2;
+  const bool keepPairs = !lean && pairs * sizeof(long double) <= kPairTableBudget;
+  // The potential caches hold two more triangles; they come last in line.
+  const bool keepPotentials = !lean && 3 * pairs * sizeof(long double) <= kPairTableBudget;
+  layout.pairs = keepPairs ? static_cast<std::size_t>(pairs) : 0;
+  layout.potentials = keepPotentials ? static_cast<std::size_t>(pairs) : 0;
+  if (n >= MinThreadedMolecules) {
+    // The largest rectangle, that of two threads' first strip, is 2/3 of
+    // the molecules by 1/3 of them; within the budget, a strip is at least
+    // one row of n.
+    const long double largest = 2.0L * n * n / 9 + n;
+    const long double byBudget = kStripBudget / (4 * sizeof(long double));
+    layout.stripCapacity = static_cast<std::int64_t>(std::max<long double>(std::min(largest, byBudget), n));
+    layout.strip = static_cast<std::size_t>(2 * layout.stripCapacity);
   }
-  return n + 1;
-}
-
-// Row where the pairs (k, j < k) of the rows before it reach half of all.
-std::int32_t HalfOfLowerRows(std::int32_t n) {
-  const long double half = static_cast<long double>(n) * (n - 1) / 4;
-  long double sum = 0;
-  for (std::int32_t k = 1; k <= n; ++k) {
-    if (sum >= half) return k;
-    sum += k - 1;
-  }
-  return n + 1;
+  return layout;
 }
 
 }  // namespace
 
-void EnsureAffordable(long double bytes) {
-  // Linux grants huge allocations lazily and kills the process when they are
-  // touched, so a size the machine cannot hold is refused up front.
-  if (bytes > PhysicalMemory() / 2) throw EOutOfMemory();
-}
+long double PairScratchBytes(std::int64_t n, bool lean) { return Layout(n, lean).Bytes(); }
 
-TPairScratch& SizePairScratch(std::int64_t n) {
-  const long double count = static_cast<long double>(n) + 1;
-  const long double pairs = static_cast<long double>(n) * (static_cast<long double>(n) - 1) / 2;
-  const bool keepPairs = pairs * sizeof(long double) <= kPairTableBudget;
-  std::int64_t crossPairs = 0;
-  TForcePlan plan = keepPairs ? PlanForcePass(static_cast<std::int32_t>(n), crossPairs) : TForcePlan{};
-  if (!keepPairs) plan.lastLo = 1;
-  // The potential caches hold two more triangles; they come last in line.
-  const bool keepPotentials = 3 * pairs * sizeof(long double) <= kPairTableBudget;
-  EnsureAffordable(13 * count * sizeof(long double) +
-                   (keepPairs ? (pairs + 2.0L * crossPairs) * sizeof(long double) : 0) +
-                   (keepPotentials ? 2 * pairs * sizeof(long double) : 0));
+TPairScratch& SizePairScratch(std::int64_t n, bool lean) {
+  const TLayout layout = Layout(n, lean);
+  ReleasePairScratch();  // the old run's tables go before the new ones come
   try {
-    const auto size = static_cast<std::size_t>(n + 1);
+    const std::size_t size = layout.perMolecule;
     for (auto* v : {&gScratch.x, &gScratch.y, &gScratch.fx, &gScratch.fy, &gScratch.epUpper,
                     &gScratch.epAll, &gScratch.ek, &gScratch.v2, &gScratch.speed})
       v->assign(size, 0);
-    gScratch.pairU.assign(keepPairs ? static_cast<std::size_t>(pairs) : 0, 0);
-    gScratch.crossX.assign(static_cast<std::size_t>(crossPairs), 0);
-    gScratch.crossY.assign(static_cast<std::size_t>(crossPairs), 0);
+    gScratch.bound.assign(size, 0);
+    gScratch.pairU.Allocate(layout.pairs);
+    gScratch.stripX.Allocate(layout.strip);
+    gScratch.stripY.Allocate(layout.strip);
+    gScratch.saved.assign(size * SavedPerMolecule, 0);
     for (int c = 0; c < 2; ++c) {
-      gScratch.cacheU[c].assign(keepPotentials ? static_cast<std::size_t>(pairs) : 0, 0);
+      gScratch.cacheU[c].Allocate(layout.potentials);
       gScratch.cacheX[c].assign(size, 0);
       gScratch.cacheY[c].assign(size, 0);
     }
@@ -128,26 +112,26 @@ TPairScratch& SizePairScratch(std::int64_t n) {
     ReleasePairScratch();
     throw EOutOfMemory();
   }
-  gScratch.plan = std::move(plan);
   TPairScratch& v = gScratch.view;
   v.X = gScratch.x.data();
   v.Y = gScratch.y.data();
   v.FX = gScratch.fx.data();
   v.FY = gScratch.fy.data();
-  v.PairU = keepPairs ? gScratch.pairU.data() : nullptr;
+  v.PairU = gScratch.pairU.Data();
   v.EpUpper = gScratch.epUpper.data();
   v.EpAll = gScratch.epAll.data();
   v.Ek = gScratch.ek.data();
   v.V2 = gScratch.v2.data();
   v.Speed = gScratch.speed.data();
-  v.UpperSplit = HalfOfUpperRows(static_cast<std::int32_t>(n));
-  v.LowerSplit = HalfOfLowerRows(static_cast<std::int32_t>(n));
-  v.Plan = &gScratch.plan;
-  v.CrossX = gScratch.crossX.data();
-  v.CrossY = gScratch.crossY.data();
+  v.Bound = gScratch.bound.data();
+  v.StripX = gScratch.stripX.Data();
+  v.StripY = gScratch.stripY.Data();
+  v.StripCapacity = layout.stripCapacity;
+  v.Saved = gScratch.saved.data();
+  v.SavedMinR = 0;
   for (int c = 0; c < 2; ++c) {
     v.Cache[c] = {};
-    v.Cache[c].U = keepPotentials ? gScratch.cacheU[c].data() : nullptr;
+    v.Cache[c].U = gScratch.cacheU[c].Data();
     v.Cache[c].X = gScratch.cacheX[c].data();
     v.Cache[c].Y = gScratch.cacheY[c].data();
   }

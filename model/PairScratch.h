@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "model/DravikCore.h"
 
@@ -31,27 +30,10 @@ struct TPotentialCache {
   bool Filled = false;
 };
 
-/// One level of the two-thread force pass: the left block [lo, split), the
-/// right block [split, hi], and where the left rows' cross values start in
-/// the cross tables.
-struct TCrossLevel {
-  std::int32_t lo, split, hi;
-  std::int64_t offset;
-};
-
-/// How the force pass is shared by two threads (see ForcePasses.cpp): the
-/// levels whose cross values are kept, the final block [lastLo, n], and
-/// where the adding of the kept cross rows is split between the threads.
-struct TForcePlan {
-  std::vector<TCrossLevel> levels;
-  std::int32_t lastLo = 1;
-  std::int32_t addSplit = 1;
-};
-
 /// Per-molecule arrays (index 1..n) of the pair passes, sized once per run
 /// by InitAtoms: positions and forces in separate arrays so the passes run
-/// over contiguous memory, and the intermediate values that let two threads
-/// share a pass without changing any sum.
+/// over contiguous memory, and the intermediate values that let several
+/// threads share a pass without changing any sum.
 struct TPairScratch {
   long double* X = nullptr;
   long double* Y = nullptr;
@@ -65,15 +47,17 @@ struct TPairScratch {
   long double* Ek = nullptr;       ///< kinetic energy
   long double* V2 = nullptr;       ///< squared speed
   long double* Speed = nullptr;
-  /// Where two threads split the energy pass with equal pair counts: the
-  /// rows above (partners above k) and the rows below (partners below k).
-  std::int32_t UpperSplit = 1;
-  std::int32_t LowerSplit = 1;
-  /// The force pass's share-out, and its kept cross values (x and y), row
-  /// after row of each level; empty when the pass runs on one thread.
-  const TForcePlan* Plan = nullptr;
-  long double* CrossX = nullptr;
-  long double* CrossY = nullptr;
+  std::uint8_t* Bound = nullptr;   ///< per molecule: bound by the last energy pass
+  /// The kept row sides of a threaded force pass's strips: two buffers of
+  /// StripCapacity contributions each (x and y), or null when the pass runs
+  /// on one thread (see ForcePasses.cpp).
+  long double* StripX = nullptr;
+  long double* StripY = nullptr;
+  std::int64_t StripCapacity = 0;
+  /// What the integration step in progress overwrote (see DiscardStep):
+  /// per molecule its six next-step fields and its current force.
+  long double* Saved = nullptr;
+  long double SavedMinR = 0;
   /// The last two force passes' potentials (the energy pass of a cycle sees
   /// the positions of the step before this cycle's, or of this cycle's own
   /// for Euler); empty when they would not fit the memory budget.
@@ -82,14 +66,21 @@ struct TPairScratch {
   std::uint8_t* Valid = nullptr;  ///< per molecule: at its cached position
 };
 
-/// Sizes the scratch arrays for n molecules; called by InitAtoms only.
-/// Throws EOutOfMemory when the machine cannot hold them.
-TPairScratch& SizePairScratch(std::int64_t n);
+/// Values kept per molecule for DiscardStep.
+inline constexpr int SavedPerMolecule = 8;
+
+/// Sizes the scratch arrays for n molecules; called by InitAtoms only, after
+/// the memory check. With lean, the optional tables (pair potentials, kept
+/// potentials) are left out. Throws EOutOfMemory when an allocation fails.
+TPairScratch& SizePairScratch(std::int64_t n, bool lean = false);
+/// Bytes SizePairScratch(n, lean) allocates.
+long double PairScratchBytes(std::int64_t n, bool lean);
 /// The scratch arrays for n molecules, sized anew only when n has changed
 /// since InitAtoms (never inside a run).
 TPairScratch& PairScratchFor(std::int32_t n);
 void ReleasePairScratch();
-/// Throws EOutOfMemory when bytes more cannot reasonably be held.
-void EnsureAffordable(long double bytes);
+
+/// The fewest molecules whose force pass is shared by threads.
+inline constexpr std::int32_t MinThreadedMolecules = 96;
 
 }  // namespace DravikCore

@@ -1,11 +1,14 @@
 #include "model/PairWorkers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cfenv>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #ifdef __linux__
 #include <sched.h>
@@ -14,18 +17,20 @@
 #include <immintrin.h>
 #endif
 
-#include "model/DravikCore.h"
-
 namespace DravikCore {
 
 namespace {
 
-int gThreads = AvailableCores() >= 2 ? 2 : 1;
+int ClampThreads(int threads) { return std::clamp(threads, 1, MaxPairThreads); }
 
-// How long a thread waiting for its partner keeps polling before it sleeps.
-// Within a cycle the passes follow one another within tens of microseconds,
-// while waking a sleeping thread costs about a tenth of a millisecond on a
-// virtual machine, several times per cycle.
+int gThreads = ClampThreads(AvailableCores());
+
+// How long a thread waiting for its partners keeps polling before it sleeps.
+// Within a cycle the phases of a pass follow one another within tens of
+// microseconds, while waking a sleeping thread costs about a tenth of a
+// millisecond on a virtual machine. Polling pays only while every thread
+// has a processor of its own: with more threads than processors a poller
+// takes the processor from the thread it waits for, so it sleeps at once.
 constexpr std::chrono::microseconds kSpin{200};
 
 inline void Relax() {
@@ -48,14 +53,14 @@ bool SpinUntil(Ready ready) {
   }
 }
 
-// The one worker thread: waits for a task, runs part 1 of it, reports its
-// floating-point flags, waits again. `pending_` changes only under the
-// mutex, so a thread that polls it in vain can sleep on the condition
-// without missing the change.
+// One worker: waits for a part, runs it, reports its floating-point flags
+// and its exception, waits again. `posted_` changes only under the mutex, so
+// a thread that polls it in vain can sleep on the condition without missing
+// the change.
 class TWorker {
  public:
+  explicit TWorker(int part) : part_(part), thread_(&TWorker::Loop, this) {}
   ~TWorker() {
-    if (!thread_.joinable()) return;
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
@@ -64,29 +69,36 @@ class TWorker {
     thread_.join();
   }
 
-  void Run(void (*fn)(void*, int), void* context) {
+  void Post(void (*fn)(void*, int), void* context, bool spin) {
     {
       std::lock_guard lock(mutex_);
-      if (!thread_.joinable()) thread_ = std::thread(&TWorker::Loop, this);
       fn_ = fn;
       context_ = context;
-      pending_.store(true, std::memory_order_release);
+      spin_ = spin;
+      flags_ = 0;
+      error_ = nullptr;
+      posted_.store(true, std::memory_order_release);
     }
     wake_.notify_one();
-    fn(context, 0);
-    const auto finished = [this] { return !pending_.load(std::memory_order_acquire); };
-    if (!SpinUntil(finished)) {
+  }
+
+  // Waits until the posted part is done; returns its exception, if any.
+  std::exception_ptr Wait(bool spin, int& flags) {
+    const auto finished = [this] { return !posted_.load(std::memory_order_acquire); };
+    if (!(spin && SpinUntil(finished))) {
       std::unique_lock lock(mutex_);
       done_.wait(lock, finished);
     }
-    if (flags_) std::feraiseexcept(flags_);
+    flags |= flags_;
+    return error_;
   }
 
  private:
   void Loop() {
-    const auto wanted = [this] { return pending_.load(std::memory_order_acquire); };
+    const auto wanted = [this] { return posted_.load(std::memory_order_acquire); };
+    bool spin = true;
     for (;;) {
-      SpinUntil(wanted);
+      if (spin) SpinUntil(wanted);
       void (*fn)(void*, int);
       void* context;
       {
@@ -95,36 +107,47 @@ class TWorker {
         if (stop_) return;
         fn = fn_;
         context = context_;
+        spin = spin_;
       }
       std::feclearexcept(FE_ALL_EXCEPT);
-      fn(context, 1);
+      try {
+        fn(context, part_);
+      } catch (...) {
+        error_ = std::current_exception();
+      }
       flags_ = std::fetestexcept(FE_ALL_EXCEPT);
       {
         std::lock_guard lock(mutex_);
-        pending_.store(false, std::memory_order_release);
+        posted_.store(false, std::memory_order_release);
       }
       done_.notify_one();
     }
   }
 
-  std::thread thread_;
+  const int part_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   void (*fn_)(void*, int) = nullptr;
   void* context_ = nullptr;
-  std::atomic<bool> pending_{false};
+  std::atomic<bool> posted_{false};
   bool stop_ = false;
-  int flags_ = 0;  // written by the worker before it clears pending_
+  bool spin_ = true;
+  // Written by the worker before it clears posted_.
+  int flags_ = 0;
+  std::exception_ptr error_;
+  std::thread thread_;  // last: started once every other member is ready
 };
 
-TWorker gWorker;
+// The workers for parts 1, 2, ...: started when a pass first needs them,
+// ended at exit.
+std::vector<std::unique_ptr<TWorker>> gWorkers;
 
 }  // namespace
 
 int AvailableCores() {
 #ifdef __linux__
-  // The processors this process may run on: a process confined to one core
-  // (taskset, a container's cpuset) gains nothing from a second thread.
+  // The processors this process may run on: a process confined to some
+  // cores (taskset, a container's cpuset) gains nothing from more threads.
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
 #endif
@@ -133,10 +156,33 @@ int AvailableCores() {
 
 int PairThreads() { return gThreads; }
 
-void SetPairThreads(int threads) { gThreads = threads >= 2 ? 2 : 1; }
+void SetPairThreads(int threads) { gThreads = ClampThreads(threads); }
 
 namespace detail {
-void RunOnBothThreads(void (*fn)(void*, int), void* context) { gWorker.Run(fn, context); }
+
+void RunOnThreads(int parts, void (*fn)(void*, int), void* context) {
+  parts = ClampThreads(parts);
+  while (static_cast<int>(gWorkers.size()) < parts - 1)
+    gWorkers.push_back(std::make_unique<TWorker>(static_cast<int>(gWorkers.size()) + 1));
+  const bool spin = parts <= AvailableCores();
+  for (int part = 1; part < parts; ++part) gWorkers[part - 1]->Post(fn, context, spin);
+  std::exception_ptr first;
+  try {
+    fn(context, 0);
+  } catch (...) {
+    first = std::current_exception();
+  }
+  // Every part is waited for, whatever happened to the others: no part may
+  // outlive the frame that holds its task.
+  int flags = 0;
+  for (int part = 1; part < parts; ++part) {
+    std::exception_ptr error = gWorkers[part - 1]->Wait(spin, flags);
+    if (!first) first = error;
+  }
+  if (flags) std::feraiseexcept(flags);
+  if (first) std::rethrow_exception(first);
+}
+
 }  // namespace detail
 
 }  // namespace DravikCore

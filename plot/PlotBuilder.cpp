@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "base/FloatErrors.h"
+#include "base/MemoryLimits.h"
 #include "plot/PlotAxis.h"
 #include "plot/PlotSurface.h"
 #include "plot/RunRecord.h"
@@ -30,6 +31,10 @@ void BuildPlot(const std::string& fileName, const TPlotOptions& options,
   const std::int32_t n = file.RowCount();
   const int cx = options.ColumnX, cy = options.ColumnY;
   std::vector<long double> X, Y;
+  // Both columns are checked against what the process can get before
+  // either is allocated: a huge file is refused, not read into memory the
+  // system would take back by ending the process.
+  DravikBase::CheckAffordable(2 * (static_cast<long double>(n) + 1) * sizeof(long double));
   try {
     X.assign(std::size_t(n) + 1, 0.0L);
     Y.assign(std::size_t(n) + 1, 0.0L);

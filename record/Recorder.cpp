@@ -56,13 +56,16 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator,
     };
 
     controller.ViewStartButtonClick();  // Start: returns once the run has stopped
-    if (escapedAt != 0) {
-      throw ERecordError("молекула покинула сосуд в цикле " + std::to_string(escapedAt) +
-                         "; расчёт остановлен (--stop-on-escape); файл не записан");
-    }
+    // A set-up or cycle stopped in the middle by the interruption has
+    // passed no event pass to see it.
+    if (!interrupted && hooks.Interrupted) interrupted = hooks.Interrupted();
     if (interrupted) {
       throw ERecordInterrupted("прервано; пройдено циклов: " + std::to_string(cycle) +
                                "; файл не записан");
+    }
+    if (escapedAt != 0) {
+      throw ERecordError("молекула покинула сосуд в цикле " + std::to_string(escapedAt) +
+                         "; расчёт остановлен (--stop-on-escape); файл не записан");
     }
     writer.Commit();
     summary.Rows = writer.Rows();

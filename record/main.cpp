@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/LocaleSeparator.h"
+#include "model/DravikCore.h"
 #include "record/Progress.h"
 #include "record/RecordOptions.h"
 #include "record/Recorder.h"
@@ -19,7 +20,13 @@ using namespace DravikRecord;
 
 volatile std::sig_atomic_t gSignal = 0;
 
-void OnSignal(int signal) { gSignal = signal; }
+// The first signal stops the run within a block of rows, wherever it is (the
+// set-up, a long pass, between cycles); the handler then goes back to the
+// default, so a second one ends the process at once.
+void OnSignal(int signal) {
+  gSignal = signal;
+  DravikCore::RequestStop();
+}
 
 int Report(const char* message, int status) {
   std::fprintf(stderr, "dravik-record: %s\n", message);
@@ -41,11 +48,12 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // Ctrl-C and its kin stop the run at the end of the cycle, so the
-  // temporary file can be removed; a file size limit fails the write
-  // instead of killing the process with the file half written.
+  // Ctrl-C and its kin stop the run, so the temporary file can be removed;
+  // a file size limit fails the write instead of killing the process with
+  // the file half written.
   struct sigaction action {};
   action.sa_handler = OnSignal;
+  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
   std::signal(SIGXFSZ, SIG_IGN);

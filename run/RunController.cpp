@@ -30,7 +30,9 @@ using namespace DravikCore;
 
 void TRunController::ViewStartButtonClick() {
   if (running_) {
-    // Stop. A loop that is running sees the cleared flag at its next test.
+    // Stop. A loop that is running sees the cleared flag at its next test;
+    // a set-up or pass in progress sees the stop request within a row.
+    if (modelWork_) RequestStop();
     window_.SetPanelVisible(TControl::ViewMainPanel, false);
     window_.SetPanelVisible(TControl::ViewStartPanel, true);
     running_ = false;
@@ -45,6 +47,7 @@ void TRunController::ViewStartButtonClick() {
   // Start. The layout and the buttons switch before any parameter is read,
   // so a failed intake leaves the window in the running layout.
   const std::uint64_t run = ++starts_;
+  ClearStopRequest();
   window_.SetPanelVisible(TControl::ViewMainPanel, true);
   window_.SetPanelVisible(TControl::ViewStartPanel, false);
   running_ = true;
@@ -54,8 +57,32 @@ void TRunController::ViewStartButtonClick() {
   window_.SetButtonKind(TControl::ViewPauseButton, TBitBtnKind::bkNo);
   window_.SetButtonCaption(TControl::ViewPauseButton, "Пауза");
   ReadParameters();
-  SetUp();
+  try {
+    SetUp();
+  } catch (const EStopped&) {
+    // The model is back as before this Start.
+    EndStoppedRun();
+    return;
+  }
   MainLoop(run);
+}
+
+void TRunController::ModelWork(void (*routine)()) {
+  modelWork_ = true;
+  try {
+    window_.RunModelWork(routine);
+  } catch (...) {
+    modelWork_ = false;
+    throw;
+  }
+  modelWork_ = false;
+}
+
+void TRunController::EndStoppedRun() {
+  // The request has done its work; the model's routines run again.
+  ClearStopRequest();
+  if (running_) ViewStartButtonClick();
+  if (window_.Terminated()) window_.EndProgram();
 }
 
 void TRunController::ViewPauseButtonClick() {
@@ -124,7 +151,7 @@ void ReadParameters(DravikBase::IPanelReads& panels, char separator) {
 void TRunController::SetUp() {
   window_.RepaintMainScreen();
   SeedRandom(window_.ClockCounter());
-  InitAtoms();
+  ModelWork(&InitAtoms);
   CurrentFullEl = 0;
   CurrentTime = 0;
   CurrentDeltaTime = 0;  // the first cycle integrates with a step of 0
@@ -144,18 +171,38 @@ void TRunController::MainLoop(std::uint64_t run) {
   while (running_ && run == starts_) RunCycle();
 }
 
+bool TRunController::CycleWork(void (*routine)(), bool step) {
+  try {
+    ModelWork(routine);
+  } catch (const EStopped&) {
+    // The cycle is undone: the model is as the last complete cycle left it.
+    if (step || stepTaken_) DiscardStep();
+    CurrentDeltaTime = cycleDeltaTime_;
+    CurrentTime = cycleTime_;
+    EndStoppedRun();
+    return false;
+  }
+  if (step) stepTaken_ = true;
+  return true;
+}
+
 void TRunController::RunCycle() {
+  // What the cycle's first steps change before its accounting, which may
+  // stop at a stop request (see CycleWork).
+  cycleDeltaTime_ = CurrentDeltaTime;
+  cycleTime_ = CurrentTime;
+  stepTaken_ = false;
   // 1. One integration step with the step the previous cycle computed; the
   //    scheme is read anew in every cycle.
   switch (window_.ItemIndex(TControl::ViewStartMethodKindGroup)) {
     case 0:
-      StepVerlet();
+      if (!CycleWork(&StepVerlet, true)) return;
       break;
     case 1:
-      StepRungeKutta();
+      if (!CycleWork(&StepRungeKutta, true)) return;
       break;
     case 2:
-      StepEuler();
+      if (!CycleWork(&StepEuler, true)) return;
       break;
     default:
       break;  // no scheme selected: no integration step
@@ -168,7 +215,7 @@ void TRunController::RunCycle() {
   CheckFloatFlags();
   CurrentTime = time;
   // 4.-8. Accounting on the state before the commit, then the commit.
-  CountEnergies();
+  if (!CycleWork(&CountEnergies, false)) return;
   DravikRender::ClearBackScreen(window_);
   CommitStep();
   const bool escapedBefore = CurrentError != 0;

@@ -44,12 +44,30 @@ class TRunController {
   void RunCycle();
   /// Pauses the run and warns, in the cycle in which a molecule escaped.
   void PauseOnEscape();
+  /// Runs a long model routine of the cycle (step says whether it is the
+  /// integration step) through the window. Returns false when it stopped at
+  /// a stop request: the cycle is then undone and the run ended.
+  bool CycleWork(void (*routine)(), bool step);
+  /// Runs a long model routine through the window; Stop meanwhile requests
+  /// a stop of the model.
+  void ModelWork(void (*routine)());
+  /// After a set-up or cycle stopped at a stop request: ends the run as
+  /// Stop does, if it is still running, and the program, if the window was
+  /// closed meanwhile.
+  void EndStoppedRun();
 
   DravikBase::IWindowOps& window_;
   bool running_ = false;
   bool paused_ = false;
   /// Starts so far; a loop runs only while its own Start is the latest.
   std::uint64_t starts_ = 0;
+  /// The cycle in progress: its step and time at its start, and whether its
+  /// integration step has been taken.
+  long double cycleDeltaTime_ = 0;
+  long double cycleTime_ = 0;
+  bool stepTaken_ = false;
+  /// A long model routine is running (see ModelWork).
+  bool modelWork_ = false;
 };
 
 }  // namespace DravikRun

@@ -179,6 +179,61 @@ TEST_F(RunTest, AnEscapePausesTheRunOnceWithAWarning) {
   EXPECT_TRUE(Idle());
 }
 
+/// Counts the paint events a widget receives.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// The set-up of 20 000 molecules takes many seconds. Meanwhile the picture
+// repaints, a busy cursor shows after half a second, other buttons do
+// nothing, and Stop ends the Start with the window as after Stop.
+TEST_F(RunTest, ALongSetUpKeepsTheWindowAliveAndStopEndsIt) {
+  SetText("ViewConstNEdit", "20000");
+  QWidget* picture = Find("ViewMainScreen");
+  TPaintCounter counter(picture);
+  int paintsDuringWork = -1;
+  bool busyCursor = false, pauseIgnored = false, workRunning = false;
+  QTimer::singleShot(100, form.get(), [&] { Click("ViewPauseButton"); });
+  QTimer::singleShot(200, form.get(), [&] {
+    counter.paints = 0;
+    picture->update();
+  });
+  QTimer::singleShot(700, form.get(), [&] {
+    paintsDuringWork = counter.paints;
+    workRunning = form->ModelWorkRunning();
+    busyCursor = QApplication::overrideCursor() != nullptr &&
+                 QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    pauseIgnored = Text("ViewPauseButton") == "Пауза";
+    Click("ViewStartButton");
+  });
+  Click("ViewStartButton");
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  EXPECT_TRUE(workRunning);
+  EXPECT_GT(paintsDuringWork, 0);
+  EXPECT_TRUE(busyCursor);
+  EXPECT_TRUE(pauseIgnored);
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Cycles(), 0);
+}
+
+// Closing the window in the middle of a long set-up stops it and ends the
+// program.
+TEST_F(RunTest, ClosingTheWindowDuringALongSetUpEndsTheProgram) {
+  SetText("ViewConstNEdit", "20000");
+  QTimer::singleShot(300, form.get(), [&] { form->close(); });
+  EXPECT_THROW(form->ViewStartButtonClick(), TProgramEnded);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 /// Closing the window in the event pass of cycle 2, running or paused, ends
 /// the program right there: no further cycle, no message.
 class CloseTest : public RunTest, public ::testing::WithParamInterface<bool> {};

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cfenv>
 #include <chrono>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "model/PairWorkers.h"
@@ -51,6 +53,31 @@ TEST(PairWorkersTest, FlagsRaisedOnTheWorkerReachTheCaller) {
   RunOnBothThreads(quiet);
   EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), FE_OVERFLOW);
   std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+// When parts throw, every part has ended before the exception leaves, and
+// the lowest-numbered part's exception is the one that leaves; the workers
+// serve the next task as usual.
+TEST(PairWorkersTest, AThrowingPartLeavesOnlyOnceEveryPartHasEnded) {
+  for (int parts : {2, 3, 8}) {
+    std::atomic<int> ended{0};
+    auto task = [&](int part) {
+      if (part == parts - 1) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      ended.fetch_add(1);
+      if (part >= 1) throw std::runtime_error("part " + std::to_string(part));
+    };
+    try {
+      RunOnThreads(parts, task);
+      ADD_FAILURE() << "no exception, " << parts << " parts";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(ended.load(), parts);
+      EXPECT_STREQ(e.what(), "part 1");
+    }
+    std::atomic<int> mask{0};
+    auto quiet = [&](int part) { mask.fetch_or(1 << part); };
+    RunOnThreads(parts, quiet);
+    EXPECT_EQ(mask.load(), (1 << parts) - 1);
+  }
 }
 
 // A process confined to one core must not be given a second thread.

@@ -172,6 +172,41 @@ TEST_F(InitialState, InitialForcesMatchTheReference) {
   EXPECT_TRUE(Identical(fast, TSnapshot::Take()));
 }
 
+// Every thread count shares the pair passes in its own way (strips of
+// other heights, columns split other ways); each must give the reference's
+// bits, whatever the machine's number of cores. Sizes: the smallest shared
+// count and the default count.
+TEST_F(InitialState, EveryThreadCountMatchesTheReference) {
+  for (std::int32_t n : {128, 1000}) {
+    ResetModel();
+    DravikTest::SetWindowDefaults();
+    ConstN = n;
+    StartFormKind = 0;
+    StartFullEk = 20;
+    StartDeltaTime = 2e-12L;
+    SeedRandom(99);
+    InitAtoms();
+    CurrentDeltaTime = 0;
+    CurrentCycles = 1;
+    const TSnapshot start = TSnapshot::Take();
+    std::vector<TSnapshot> reference;
+    for (const TScheme& scheme : kSchemes) {
+      Cycle(scheme.reference, &DravikReference::CountEnergies);
+      reference.push_back(TSnapshot::Take());
+    }
+    for (int threads : {1, 2, 3, 4, 7, 8}) {
+      SetPairThreads(threads);
+      start.Restore();
+      for (std::size_t c = 0; c < std::size(kSchemes); ++c) {
+        Cycle(kSchemes[c].fast, &CountEnergies);
+        ASSERT_TRUE(Identical(TSnapshot::Take(), reference[c]))
+            << threads << " threads, n " << ConstN << ", " << kSchemes[c].name;
+      }
+    }
+  }
+  SetPairThreads(2);
+}
+
 }  // namespace
 
 namespace {

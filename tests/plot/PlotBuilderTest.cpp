@@ -7,9 +7,12 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "base/FloatErrors.h"
+#include "base/MemoryLimits.h"
 #include "plot/PlotAxis.h"
 #include "plot/PlotBuilder.h"
 #include "plot/PlotSurface.h"
@@ -241,6 +244,52 @@ TEST_F(PlotBuilderTest, FailedBuildLeavesTheViewAsItWas) {
   }
   TPlotView view;
   EXPECT_THROW(BuildPlot(dir_.File("missing.dat"), {}, ',', Face, view), EInOutError);
+}
+
+}  // namespace
+
+namespace {
+
+// The two columns are checked against what the process can get before they
+// are allocated; the figures are injected, so nothing large is allocated
+// here (the 21 GB file is sparse).
+TEST(PlotBuilderMemory, ColumnsBeyondTheLimitsAreRefusedBeforeReading) {
+  using DravikBase::TMemoryLimits;
+  constexpr std::uint64_t MiB = 1024 * 1024;
+  DravikPlotTest::TTempDir dir;
+  const std::string huge = dir.File("huge.dat");
+  { std::ofstream(huge, std::ios::binary).put(0); }
+  std::filesystem::resize_file(huge, 21'000'000'000ULL);  // 140 million rows: 4.5 GB of columns
+  const std::string small = dir.File("small.dat");
+  {
+    std::ofstream out(small, std::ios::binary);
+    for (int i = 0; i < 1000 * RowBytes; ++i) out.put(0);
+  }
+  const struct {
+    const char* name;
+    std::string file;
+    TMemoryLimits limits;
+    bool refused;
+  } cases[] = {
+      {"21 GB file, 4 GiB available", huge, {.Available = 4096 * MiB}, true},
+      {"21 GB file, a 2 GiB cgroup", huge, {.Available = 20000 * MiB, .CgroupLimit = 2048 * MiB, .CgroupUsage = 0}, true},
+      {"small file, an address space nearly used up", small, {.AddressSpaceLimit = 1000 * MiB, .AddressSpaceUsed = 990 * MiB}, true},
+      {"small file, room enough", small, {.Available = 100 * MiB}, false},
+  };
+  for (const auto& c : cases) {
+    DravikBase::SetMemoryLimitsProvider([limits = c.limits] { return limits; });
+    TPlotView view;
+    view.Labels[0] = "before";
+    try {
+      BuildPlot(c.file, {ColumnX, ColumnY}, ',', Face, view);
+      EXPECT_FALSE(c.refused) << c.name;
+    } catch (const DravikBase::EOutOfMemory& e) {
+      EXPECT_TRUE(c.refused) << c.name;
+      EXPECT_STREQ(e.what(), "Out of memory");
+      EXPECT_EQ(view.Labels[0], "before") << c.name;
+    }
+  }
+  DravikBase::SetMemoryLimitsProvider(nullptr);
 }
 
 }  // namespace

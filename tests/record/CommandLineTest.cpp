@@ -161,4 +161,33 @@ TEST(CommandLine, InterruptLeavesNoFile) {
             std::string::npos);
 }
 
+// A first SIGINT or SIGTERM in the middle of a set-up of 20 000 molecules
+// (seconds of pair passes) ends the process with its status and no file,
+// without waiting for the set-up or a cycle to end.
+TEST(CommandLine, ASignalDuringALongSetUpEndsTheRecorder) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    TTempDir dir;
+    const std::string name = dir.File("big.rec");
+    TProcess process({"-o", name, "--molecules", "20000", "--cycles", "3"}, dir.File("stderr.txt"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    process.Signal(signal);
+    EXPECT_EQ(process.Wait(), 128 + signal);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"stderr.txt"});
+    EXPECT_NE(ReadBytes(dir.File("stderr.txt")).find("прервано; пройдено циклов: 0"),
+              std::string::npos);
+  }
+}
+
+// Sixty million molecules: each array alone is under half of a 24 GiB
+// machine, all of them together are not; the run is refused before anything
+// is allocated, with status 1 and no file.
+TEST(CommandLine, ARunTheMachineCannotHoldIsRefusedUpFront) {
+  TTempDir dir;
+  TProcess process({"-o", dir.File("huge.rec"), "--molecules", "60000000", "--cycles", "1"},
+                   dir.File("stderr.txt"));
+  EXPECT_EQ(process.Wait(), 1);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"stderr.txt"});
+  EXPECT_NE(ReadBytes(dir.File("stderr.txt")).find("Out of memory"), std::string::npos);
+}
+
 }  // namespace
