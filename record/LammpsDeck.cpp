@@ -282,34 +282,42 @@ std::string LatticeCommands(const TLatticeBlock& block, const TReducedBlock& r,
       << "# generator: the same rule, other numbers.\n"
       << "variable w equal " << Num(w) << "\n"
       << "variable m equal " << m << "\n"
-      << "variable row atom round((y-v_y1)/v_h)\n"
-      << "variable col atom round((x-v_x1)/v_a-0.5*(v_row%2))+1\n";
+      << "# An atom-style variable that names another is evaluated anew for each mention,\n"
+      << "# so the molecule's row, column and number are written out in one formula and\n"
+      << "# each later variable names the ones before it as few times as it can.\n";
+  // The cell of a molecule from its position, and its number in the program.
+  const std::string row = "round((y-v_y1)/v_h)";
+  const std::string col = "(round((x-v_x1)/v_a-0.5*(" + row + "%2))+1)";
   if (StartFormKind == kRectangle) {
-    out << "variable k atom " << columns << "*v_row+v_col    # numbered along the rows\n";
+    out << "# numbered along the rows\n"
+        << "variable k atom \"" << columns << "*" << row << "+" << col << "\"\n";
   } else {
     const std::int64_t side = 4 * static_cast<std::int64_t>(b);
     out << "# numbered down the columns: the left leg, the bar's columns, the right leg\n"
-        << "variable k atom \"(v_col<=" << b << ")*((v_col-1)*" << side << "+v_row+1)+&\n"
-        << "  (v_col>" << b << ")*(v_col<=" << 3 * b << ")*(" << side * b << "+(v_col-"
-        << b + 1 << ")*" << b << "+v_row-" << 3 * b << "+1)+&\n"
-        << "  (v_col>" << 3 * b << ")*(" << 6 * static_cast<std::int64_t>(b) * b << "+(v_col-"
-        << 3 * b + 1 << ")*" << side << "+v_row+1)\"\n";
+        << "variable k atom \"(" << col << "<=" << b << ")*((" << col << "-1)*" << side << "+"
+        << row << "+1)+&\n"
+        << "  (" << col << ">" << b << ")*(" << col << "<=" << 3 * b << ")*(" << side * b
+        << "+(" << col << "-" << b + 1 << ")*" << b << "+" << row << "-" << 3 * b << "+1)+&\n"
+        << "  (" << col << ">" << 3 * b << ")*(" << 6 * static_cast<std::int64_t>(b) * b << "+("
+        << col << "-" << 3 * b + 1 << ")*" << side << "+" << row << "+1)\"\n";
   }
-  out << "variable p atom ceil(v_k/2)\n"
-      << "variable q0 atom (v_p+" << seed % static_cast<std::uint64_t>(LammpsHashModulus) << ")%"
-      << M << "\n";
+  // Rounds of q := (q^2 + c) mod M from q0 = (pair number + seed) mod M; every
+  // square is below 2^53, so each round is exact in doubles.
   const char* const kRounds[] = {"12345701", "40503", "2718281", "31415926", "16180339", "9029"};
-  for (int i = 0; i < 6; ++i) {
-    out << "variable q" << i + 1 << " atom (v_q" << i << "*v_q" << i << "+" << kRounds[i] << ")%"
-        << M << "\n";
-  }
-  out << "variable r atom floor((v_q4*" << M << "+v_q5)/" << Num(static_cast<long double>(LammpsHashModulus) * LammpsHashModulus)
-      << "*(2*v_m+1))\n"
-      << "variable f atom (v_r-(v_r>2*v_m)-v_m)/v_m\n"
-      << "variable s atom 2*(v_k%2)-1\n"
-      << "variable g atom 2*(v_q6%2)-1\n"
-      << "variable vx atom v_s*v_f*v_w\n"
-      << "variable vy atom v_s*v_g*v_w*sqrt((1-v_f)*(1+v_f))\n"
+  std::string q = "((ceil(v_k/2)+" +
+                  std::to_string(seed % static_cast<std::uint64_t>(LammpsHashModulus)) + ")%" +
+                  M + ")";
+  for (int i = 0; i < 4; ++i) q = "((" + q + "^2+" + kRounds[i] + ")%" + M + ")";
+  out << "variable q4 atom \"" << q << "\"\n"
+      << "variable q5 atom \"(v_q4^2+" << kRounds[4] << ")%" << M << "\"\n"
+      << "# u = (q4 M + q5) / M^2 is below 1 - 2^-52, so r never exceeds 2m.\n"
+      << "variable u atom \"(v_q4*" << M << "+v_q5)/"
+      << Num(static_cast<long double>(LammpsHashModulus) * LammpsHashModulus) << "\"\n"
+      << "variable f atom \"(floor(v_u*(2*v_m+1))-v_m)/v_m\"\n"
+      << "variable s atom \"2*(v_k%2)-1\"\n"
+      << "variable g atom \"2*(((v_q5^2+" << kRounds[5] << ")%" << M << ")%2)-1\"\n"
+      << "variable vx atom \"v_s*v_f*v_w\"\n"
+      << "variable vy atom \"v_s*v_g*v_w*sqrt(1-v_f^2)\"\n"
       << "velocity all set v_vx v_vy 0.0 units box\n";
   return out.str();
 }

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -311,6 +312,112 @@ TEST_F(LammpsDeckTest, TrajectoryMatchesTheModelAwayFromTheWalls) {
                 "positions %.3Lg sigma, velocities %.3Lg sigma/tau\n",
                 kSteps, *launcher ? "mpirun -np 2" : "one process", worstEnergy / energyScale,
                 worstPosition, worstVelocity);
+  }
+}
+
+// Counts whose start would take too long here are built by LAMMPS from the
+// script: the same block, cell for cell, and the same velocity rule (every
+// molecule the start speed, the odd one of each pair of the program's
+// numbering drawing f = r/m and a sign, its partner opposite). Small blocks
+// are checked against the program's own start, which their deck also
+// carries; a block above the limit against its lattice formula.
+TEST_F(LammpsDeckTest, LatticeBuiltByLammpsIsTheProgramsBlock) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::int32_t count;
+  } cases[] = {
+      {"letter P", {"--molecules", "250"}, 250},
+      {"rectangle of nine rows", {"--molecules", "150", "--shape", "rectangle"}, 162},
+      {"letter P above the limit",
+       {"--molecules", "25000", "--size", "1e-5", "--cutoff", "2.5"}, 25000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DravikCore::ResetModel();
+    const std::string folder = dir.File(std::to_string(c.count));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--start-ek", "0.5", "--seed", "5", "--cycles", "1"});
+    const TLammpsDeckSummary deck = WriteLammpsDeck(DeckOptions(folder, args), '.');
+    ASSERT_EQ(deck.Molecules, c.count);
+    EXPECT_EQ(deck.DataFile, c.count <= LammpsDataMaxMolecules);
+    EXPECT_EQ(std::filesystem::exists(folder + "/" + LammpsDataName), deck.DataFile);
+
+    // The cells in LJ units with the program's numbers: from the program's
+    // start where there is one, else from the block's formula (numbers 0).
+    const TLatticeBlock block = StartBlock();
+    const long double a = block.Spacing / Sigma(), h = block.RowStep / Sigma();
+    struct TCell {
+      long double X, Y;
+      std::int32_t Number;
+    };
+    std::vector<TCell> expected;
+    if (deck.DataFile) {
+      for (std::int32_t k = 1; k <= DravikCore::ConstN; ++k)
+        expected.push_back({DravikCore::Atoms[k].X / Sigma(), DravikCore::Atoms[k].Y / Sigma(), k});
+    } else {
+      const std::int32_t b = block.LegColumns;
+      for (std::int32_t i = 1; i <= block.Columns; ++i)
+        for (std::int32_t j = 0; j < block.Rows; ++j)
+          if (b == 0 || i <= b || i > 3 * b || j >= 3 * b)
+            expected.push_back({(block.Left + block.Spacing * i + block.Spacing / 2 * (j % 2)) / Sigma(),
+                                (block.RowStep * (j + 1) + block.Bottom) / Sigma(), 0});
+    }
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(c.count));
+
+    const TLammpsRun run = RunLammps(folder, "", "-var start lattice");
+    ASSERT_EQ(run.Frames.count(0), 1u);
+    const std::vector<TDumpAtom>& atoms = run.Frames.at(0);
+    ASSERT_EQ(atoms.size(), static_cast<std::size_t>(c.count) + 1);
+
+    // Cell by cell: both sets sorted by row, then x.
+    const auto byCell = [h](long double x1, long double y1, long double x2, long double y2) {
+      const long long r1 = std::llround(y1 / h), r2 = std::llround(y2 / h);
+      return r1 != r2 ? r1 < r2 : x1 < x2;
+    };
+    std::sort(expected.begin(), expected.end(),
+              [&](const TCell& p, const TCell& q) { return byCell(p.X, p.Y, q.X, q.Y); });
+    std::vector<TDumpAtom> built(atoms.begin() + 1, atoms.end());
+    std::sort(built.begin(), built.end(), [&](const TDumpAtom& p, const TDumpAtom& q) {
+      return byCell(p.X, p.Y, q.X, q.Y);
+    });
+    const long double side = DravikCore::ConstL / Sigma();
+    long double worst = 0;
+    for (std::size_t i = 0; i < built.size(); ++i) {
+      worst = std::max({worst, std::fabs(built[i].X - expected[i].X),
+                        std::fabs(built[i].Y - expected[i].Y)});
+    }
+    EXPECT_LE(worst, 1e-12L * side) << "spacing " << a;
+
+    // The velocity rule.
+    const long double w = std::sqrt(2 * DravikCore::StartFullEk * DravikCore::ConstU0 /
+                                    DravikCore::ConstM) / (Sigma() / Tau());
+    const long double m = std::llround(1 / DravikCore::ConstL);
+    long double px = 0, py = 0, meanFraction = 0;
+    int upward = 0;
+    for (const TDumpAtom& atom : built) {
+      EXPECT_NEAR(std::hypot(static_cast<long double>(atom.VX), static_cast<long double>(atom.VY)), w, 1e-14L * w);
+      const long double steps = atom.VX / w * m;  // r, a whole number
+      EXPECT_NEAR(steps, std::round(steps), 1e-6L);
+      px += atom.VX;
+      py += atom.VY;
+      meanFraction += std::fabs(atom.VX / w) / c.count;
+      upward += atom.VY > 0;
+    }
+    EXPECT_NEAR(px, 0, 1e-12L * w * c.count);
+    EXPECT_NEAR(py, 0, 1e-12L * w * c.count);
+    // Pairs opposite: as many up as down, and f uniform on [-1, 1] (the mean
+    // of |f| is 1/2, within a few of its standard errors 0.29 / sqrt(count/2)).
+    EXPECT_EQ(2 * upward, c.count);
+    EXPECT_NEAR(meanFraction, 0.5L, 4 * 0.29L / std::sqrt(c.count / 2.0L));
+    if (deck.DataFile) {
+      std::vector<const TDumpAtom*> byNumber(c.count + 1);
+      for (std::size_t i = 0; i < built.size(); ++i) byNumber[expected[i].Number] = &built[i];
+      for (std::int32_t k = 1; k < c.count; k += 2) {
+        EXPECT_EQ(byNumber[k + 1]->VX, -byNumber[k]->VX) << "pair of molecule " << k;
+        EXPECT_EQ(byNumber[k + 1]->VY, -byNumber[k]->VY) << "pair of molecule " << k;
+      }
+    }
   }
 }
 
