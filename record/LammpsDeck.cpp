@@ -150,11 +150,11 @@ TNotCarried NotCarriedOf(const TRecordOptions& run) {
   using namespace DravikCore;
   TNotCarried notes;
   if (StartDeltaEk != 0) {
-    notes.User.push_back("нагрев стенками («Изменение Ек» " + Num(StartDeltaEk) +
-                         ", «Подведенная Ек» " + Num(StartMaxEl) + "): стенки здесь упругие");
+    notes.User.push_back("нагрев стенками («Изменение Ек» " + Short(StartDeltaEk) +
+                         ", «Подведенная Ек» " + Short(StartMaxEl) + "): стенки здесь упругие");
     notes.Script.push_back("this run's walls change a molecule's kinetic energy by " +
-                           Num(StartDeltaEk) + " of itself at each hit, up to " +
-                           Num(StartMaxEl) + " U0 per molecule; the walls here are elastic");
+                           Short(StartDeltaEk) + " of itself at each hit, up to " +
+                           Short(StartMaxEl) + " U0 per molecule; the walls here are elastic");
   }
   static const char* const kPolicies[] = {"Базовый", "Адаптивный", "Эвристический с параметром"};
   static const char* const kPolicyNames[] = {"base", "adaptive", "heuristic"};

@@ -24,6 +24,8 @@
 //   still catch a time step or a velocity unit wrong in its eighth digit.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -418,6 +420,57 @@ TEST_F(LammpsDeckTest, LatticeBuiltByLammpsIsTheProgramsBlock) {
         EXPECT_EQ(byNumber[k + 1]->VY, -byNumber[k]->VY) << "pair of molecule " << k;
       }
     }
+  }
+}
+
+// dravik-lammps as a user runs it: exit statuses, its report, and the lines
+// that say what a run asked for and the deck does not carry over.
+TEST_F(LammpsDeckTest, CommandLine) {
+  const std::string folder = dir.File("deck");
+  const std::vector<std::string> small = {"-o", folder, "--molecules", "20", "--seed", "3",
+                                          "--cycles", "11"};
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> messages;  // in standard error, or for --help standard output
+  } cases[] = {
+      {"writes the deck", small, 0, {"молекул 10, шагов 10, зерно 3, старт из data.dravik"}},
+      {"keeps an existing deck", small, 1, {"уже существует; --force перезапишет его"}},
+      {"says what it does not carry over",
+       {"-o", folder, "-f", "--molecules", "20", "--delta-ek", "0.01", "--max-el", "1",
+        "--step-policy", "adaptive", "--scheme", "euler"},
+       0,
+       {"не переносится: нагрев стенками («Изменение Ек» 0.01, «Подведенная Ек» 1)",
+        "не переносится: шаг по времени «Адаптивный»",
+        "не переносится: схема «Эйлера (1 порядок)»"}},
+      {"a block wider than the vessel", {"-o", folder, "-f", "--size", "1e-6"}, 1,
+       {"блок молекул не помещается в сосуд"}},
+      {"no folder", {"--molecules", "20"}, 2, {"не указана папка: -o ПАПКА"}},
+      {"a cut-off of 0", {"-o", folder, "--cutoff", "0"}, 2, {"--cutoff: нужно положительное число"}},
+      {"a panel option of the recorder", {"-o", folder, "--r0", "4e-8m"}, 2,
+       {"--r0: '4e-8m' is not a valid floating point value"}},
+      {"help", {"--help"}, 0, {"--cutoff R", "--molecules ЦЕЛОЕ", "--shape ВИД"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string command = std::string("LC_ALL=C ") + DRAVIK_LAMMPS_EXE;
+    for (const std::string& arg : c.args) command += " '" + arg + "'";
+    const std::string output = dir.File("output.txt");
+    command += " > '" + output + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    const std::string text = ReadBytes(output);
+    for (const std::string& message : c.messages)
+      EXPECT_NE(text.find(message), std::string::npos) << message << "\n" << text;
+  }
+  // The script says the same in its comments.
+  const std::string script = ReadBytes(folder + "/" + LammpsScriptName);
+  for (const char* line : {"# This run: this run's walls change a molecule's kinetic energy",
+                           "# This run: this run asked for the adaptive time-step policy",
+                           "# This run: this run asked for the Euler scheme"}) {
+    EXPECT_NE(script.find(line), std::string::npos) << line;
   }
 }
 
