@@ -80,7 +80,7 @@ struct TLammpsDeckSummary {
 /// replaced only with Force. Leaves the model's variables as the intake and,
 /// with a data file, InitAtoms left them. Throws ERecordError (Recorder.h)
 /// when the block does not fit in the vessel, the set-up fails or a file
-/// cannot be written; nothing is left under the deck's names then.
+/// cannot be written. Each file appears under its name only whole.
 TLammpsDeckSummary WriteLammpsDeck(const TLammpsOptions& options, char separator);
 
 }  // namespace DravikRecord
