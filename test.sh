@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/common.sh
+# The LAMMPS deck's test runs LAMMPS, on one process and through MPI on two.
+DRAVIK_PACKAGES+=(lammps openmpi-bin)
 dravik_install_packages
 dravik_build build
 export QT_QPA_PLATFORM=offscreen

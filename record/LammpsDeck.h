@@ -1,0 +1,86 @@
+// The same experiment for LAMMPS: a data file with the program's own start
+// and an input script that runs it with LAMMPS's lj/cut pair style, in LJ
+// reduced units, between elastic walls, with velocity Verlet at the base
+// step. For counts whose start would take too long to set up here, the
+// script builds the same lattice block and velocity rule in LAMMPS itself.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "record/RecordOptions.h"
+
+namespace DravikRecord {
+
+/// The script's and the data file's names in the deck's folder.
+inline constexpr const char* LammpsScriptName = "in.dravik";
+inline constexpr const char* LammpsDataName = "data.dravik";
+
+/// Molecules up to which the deck carries the start the program sets up
+/// itself (positions and velocities of InitAtoms with the seed). The set-up
+/// visits every pair twice; at 20,000 molecules it takes several seconds,
+/// and its time grows with the square of the count. Above it, LAMMPS builds
+/// the block from the script.
+inline constexpr std::int32_t LammpsDataMaxMolecules = 20000;
+
+/// The modulus of the script's hash of a pair number: a prime below 2^26,
+/// so that every square of a residue is an exact double.
+inline constexpr std::int64_t LammpsHashModulus = 67108859;
+
+/// A deck: the run's options (Output is the folder) and the pair cut-off.
+struct TLammpsOptions {
+  TRecordOptions Run;
+  /// lj/cut's cut-off in units of r0; absent: beyond the vessel's diagonal,
+  /// so that no pair is truncated while the molecules stay inside.
+  std::optional<long double> Cutoff;
+  bool Help = false;
+};
+
+/// Parses dravik-lammps's arguments: --cutoff R, and everything else as
+/// dravik-record takes it (ParseOptions), -o naming the folder. Throws
+/// EUsageError naming the option at fault.
+TLammpsOptions ParseLammpsOptions(const std::vector<std::string>& args, char separator);
+
+/// The text of dravik-lammps --help.
+std::string LammpsHelpText(char separator);
+
+/// The lattice block of the start as the model's initial configuration
+/// places it, from the parameters the intake stored: the count the shape
+/// holds, and the position of the cell in column i (1..Columns) and row j
+/// (0..Rows - 1): X = Left + Spacing * i + Spacing / 2 * (j mod 2),
+/// Y = RowStep * (j + 1) + Bottom. Which cells hold molecules and how they
+/// are numbered is the shape's (InitAtoms).
+struct TLatticeBlock {
+  std::int32_t Columns = 0, Rows = 0;
+  std::int32_t LegColumns = 0;  ///< b, the width of a leg of the letter П; 0 for the rectangle
+  std::int32_t Count = 0;
+  long double Spacing = 0, RowStep = 0, Left = 0, Bottom = 0;
+};
+
+/// The block of the parameters in the model's variables (after the intake).
+TLatticeBlock StartBlock();
+
+/// What a deck holds, for the caller's report.
+struct TLammpsDeckSummary {
+  std::int32_t Molecules = 0;
+  bool DataFile = false;     ///< the start set up here, in data.dravik
+  std::uint64_t Seed = 0;
+  std::int32_t Steps = 0;    ///< LAMMPS steps: the cycles less the first, of step 0
+  long double Cutoff = 0;    ///< in units of r0
+  /// One line per setting of the run that the deck does not carry over.
+  std::vector<std::string> NotCarried;
+};
+
+/// Writes the deck of options into its folder (made if missing): the script
+/// and, up to LammpsDataMaxMolecules, the data file of the program's own
+/// start with the seed (drawn from a clock when absent). Existing files are
+/// replaced only with Force. Leaves the model's variables as the intake and,
+/// with a data file, InitAtoms left them. Throws ERecordError (Recorder.h)
+/// when the block does not fit in the vessel, the set-up fails or a file
+/// cannot be written. Each file appears under its name only whole.
+TLammpsDeckSummary WriteLammpsDeck(const TLammpsOptions& options, char separator);
+
+}  // namespace DravikRecord
