@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,30 +27,116 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+/// What a file of this mode is, for a message; empty for a regular file.
+std::string KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return {};
+  if (S_ISDIR(mode)) return "папка";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "устройство";
+  if (S_ISFIFO(mode)) return "канал (FIFO)";
+  if (S_ISSOCK(mode)) return "сокет";
+  return "не обычный файл";
+}
+
+/// The folder that holds name: what precedes its last slash.
+std::string FolderOf(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+/// Where the rows of fileName go: fileName itself when nothing is there or a
+/// regular file is, the file a symbolic link leads to when that is a
+/// regular file. Everything else is refused, before anything is created.
+std::string OutputTarget(const std::string& fileName, bool replace) {
+  struct stat info {};
+  // Nothing there, or a folder on the way that cannot be searched: the
+  // temporary file says why, if anything is wrong.
+  if (::lstat(fileName.c_str(), &info) != 0) return fileName;
+
+  std::string target = fileName;
+  std::string how = Quoted(fileName) + " — это ";
+  if (S_ISLNK(info.st_mode)) {
+    char* resolved = ::realpath(fileName.c_str(), nullptr);
+    if (resolved == nullptr) {
+      const int error = errno;
+      if (error == ENOENT) {
+        throw EOutputRefused(Quoted(fileName) +
+                             " — символьная ссылка на несуществующий файл; запись идёт только " +
+                             "в обычный файл, по ссылке — только в существующий");
+      }
+      throw EOutputRefused(Quoted(fileName) + " — символьная ссылка, по которой не пройти: " +
+                           std::strerror(error));
+    }
+    target = resolved;
+    std::free(resolved);
+    if (::stat(target.c_str(), &info) != 0) {
+      throw EOutputRefused(Quoted(fileName) + " — символьная ссылка на " + Quoted(target) + ": " +
+                           std::strerror(errno));
+    }
+    how = Quoted(fileName) + " — символьная ссылка на " + Quoted(target) + ", а это ";
+  }
+  const std::string kind = KindOf(info.st_mode);
+  if (!kind.empty()) {
+    throw EOutputRefused(how + kind + "; запись идёт только в обычный файл");
+  }
+  if (!replace) {
+    throw EWriteError("файл " + Quoted(fileName) + " уже существует; --force перезапишет его");
+  }
+  return target;
+}
+
+/// Gives the file open as fd, which has no name, the name `name`; fails with
+/// EEXIST when the name is taken, whatever takes it.
+int LinkUnnamed(int fd, const std::string& name) {
+  if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return errno;
+  // Linking by descriptor alone needs a privilege; the descriptor's entry in
+  // /proc does not.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno;
+}
+
+/// Six random letters and digits, as mkstemp puts in place of its X.
+std::string RandomSuffix() {
+  static constexpr char Letters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> pick(0, int(sizeof Letters) - 2);
+  std::string suffix(6, ' ');
+  for (char& c : suffix) c = Letters[pick(random)];
+  return suffix;
+}
+
 }  // namespace
 
-TRecordWriter::TRecordWriter(std::string fileName, bool replace)
+TRecordWriter::TRecordWriter(std::string fileName, bool replace, TTempFile temp)
     : fileName_(std::move(fileName)), replace_(replace) {
-  struct stat info {};
-  if (::stat(fileName_.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) throw EWriteError(Quoted(fileName_) + " — это папка");
-    if (!replace_) {
-      throw EWriteError("файл " + Quoted(fileName_) +
-                        " уже существует; --force перезапишет его");
+  target_ = OutputTarget(fileName_, replace_);
+  if (temp == TTempFile::Unnamed) {
+    // The mode of O_TMPFILE is masked by the umask like any new file's.
+    fd_ = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+      const int error = errno;
+      // A file system or kernel without O_TMPFILE says so with one of these.
+      if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) {
+        Fail("не удалось создать временный файл рядом с", fileName_, error);
+      }
     }
   }
+  if (fd_ < 0) OpenNamed();
+  buffer_.reserve(BufferBytes);
+}
+
+void TRecordWriter::OpenNamed() {
   // mkstemp wants a writable template ending in six X.
-  std::string pattern = fileName_ + ".XXXXXX.part";
+  std::string pattern = target_ + ".XXXXXX.part";
   fd_ = ::mkstemps(pattern.data(), 5);
-  if (fd_ < 0) {
-    const int error = errno;
-    Fail("не удалось создать временный файл рядом с", fileName_, error);
-  }
+  if (fd_ < 0) Fail("не удалось создать временный файл рядом с", fileName_, errno);
   tempName_ = pattern;
   // mkstemp creates the file for its owner alone; the record is an ordinary
   // file once renamed.
   if (::fchmod(fd_, NewFileMode()) != 0) Fail("не удалось задать права файла", tempName_, errno);
-  buffer_.reserve(BufferBytes);
 }
 
 TRecordWriter::~TRecordWriter() {
@@ -71,7 +159,7 @@ void TRecordWriter::Flush() {
     const ssize_t written = ::write(fd_, p, left);
     if (written < 0) {
       if (errno == EINTR) continue;
-      Fail("не удалось записать", tempName_, errno);
+      Fail("не удалось записать", ShownName(), errno);
     }
     // A short write is followed by one that reports why (a full disk).
     p += written;
@@ -84,24 +172,79 @@ void TRecordWriter::Commit() {
   Flush();
   // On disk before it takes the final name: a full disk that the file system
   // reports only now fails here, not later under the final name.
-  if (::fsync(fd_) != 0) Fail("не удалось записать", tempName_, errno);
+  if (::fsync(fd_) != 0) Fail("не удалось записать", ShownName(), errno);
+  if (replace_) CheckTargetStillRegular();
+  if (tempName_.empty()) {
+    CommitUnnamed();
+  } else {
+    CommitNamed();
+  }
+  done_ = true;
+}
+
+// With replace, only a regular file is replaced: the check at the start
+// covers the run, this one what has happened to the name meanwhile.
+void TRecordWriter::CheckTargetStillRegular() {
+  struct stat info {};
+  if (::lstat(target_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    Discard();
+    throw EWriteError("на месте " + Quoted(target_) + " во время расчёта появился не файл (" +
+                      (S_ISLNK(info.st_mode) ? std::string("символьная ссылка")
+                                             : KindOf(info.st_mode)) +
+                      "); он оставлен как есть");
+  }
+}
+
+void TRecordWriter::CommitUnnamed() {
+  if (!replace_) {
+    // The link fails on any name that exists, a dangling link included.
+    const int error = LinkUnnamed(fd_, target_);
+    if (error == EEXIST) {
+      Discard();
+      throw EWriteError("файл " + Quoted(fileName_) +
+                        " появился во время расчёта; --force перезапишет его");
+    }
+    if (error != 0) Fail("не удалось дать имя файлу", fileName_, error);
+  } else {
+    // A link never replaces a name: the file takes a fresh name beside the
+    // target and is renamed over it.
+    for (int attempt = 0;; ++attempt) {
+      const std::string name = target_ + "." + RandomSuffix() + ".part";
+      const int error = LinkUnnamed(fd_, name);
+      if (error == 0) {
+        tempName_ = name;
+        break;
+      }
+      if (error != EEXIST || attempt == 100) Fail("не удалось дать имя файлу", fileName_, error);
+    }
+    if (::rename(tempName_.c_str(), target_.c_str()) != 0) {
+      Fail("не удалось переименовать временный файл в", fileName_, errno);
+    }
+    tempName_.clear();
+  }
+  // The rows are on disk (fsync above); closing cannot lose them now.
+  ::close(fd_);
+  fd_ = -1;
+}
+
+void TRecordWriter::CommitNamed() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) Fail("не удалось записать", tempName_, errno);
 
   if (replace_) {
-    if (::rename(tempName_.c_str(), fileName_.c_str()) != 0) {
+    if (::rename(tempName_.c_str(), target_.c_str()) != 0) {
       Fail("не удалось переименовать временный файл в", fileName_, errno);
     }
-  } else if (::renameat2(AT_FDCWD, tempName_.c_str(), AT_FDCWD, fileName_.c_str(),
+  } else if (::renameat2(AT_FDCWD, tempName_.c_str(), AT_FDCWD, target_.c_str(),
                          RENAME_NOREPLACE) != 0) {
     int error = errno;
     if (error == EINVAL || error == ENOSYS) {
       // A file system without the no-replace rename: test, then rename.
       struct stat info {};
-      if (::lstat(fileName_.c_str(), &info) == 0) {
+      if (::lstat(target_.c_str(), &info) == 0) {
         error = EEXIST;
-      } else if (::rename(tempName_.c_str(), fileName_.c_str()) == 0) {
+      } else if (::rename(tempName_.c_str(), target_.c_str()) == 0) {
         error = 0;
       } else {
         error = errno;
@@ -114,10 +257,10 @@ void TRecordWriter::Commit() {
     }
     if (error != 0) Fail("не удалось переименовать временный файл в", fileName_, error);
   }
-  done_ = true;
 }
 
 void TRecordWriter::Discard() {
+  // A file without a name goes with its descriptor.
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;

@@ -70,6 +70,8 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator,
     writer.Commit();
     summary.Rows = writer.Rows();
     summary.Cycles = cycle;
+  } catch (const EOutputRefused& error) {
+    throw ERecordRefused(error.what());
   } catch (const EWriteError& error) {
     throw ERecordError(error.what());
   } catch (const DravikBase::EConvertError& error) {

@@ -20,6 +20,14 @@ class ERecordError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// The output name was refused before the run: it denotes no regular file
+/// nor a free name (a folder, a device, a FIFO, a link leading nowhere). A
+/// fault of the command line.
+class ERecordRefused : public ERecordError {
+ public:
+  using ERecordError::ERecordError;
+};
+
 /// The recording was interrupted (Interrupted() returned true).
 class ERecordInterrupted : public ERecordError {
  public:
@@ -50,8 +58,9 @@ struct TRecordSummary {
 std::uint64_t ClockSeed();
 
 /// Runs the recording of options (which ParseOptions accepted) with the
-/// decimal separator of its texts. Throws ERecordError when the output file
-/// cannot be written, the run fails (a floating-point error, too little
+/// decimal separator of its texts. Throws ERecordRefused before the first
+/// cycle when the output name is refused, and ERecordError when the output
+/// file cannot be written, the run fails (a floating-point error, too little
 /// memory), a molecule leaves the vessel under StopOnEscape, or it is
 /// interrupted. Without StopOnEscape an escape is a warning, and the run goes
 /// on with that molecule outside.

@@ -13,6 +13,7 @@
 #include "record/Progress.h"
 #include "record/RecordOptions.h"
 #include "record/Recorder.h"
+#include "record/StepLimits.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   TRecordOptions options;
   try {
     options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), separator);
+    if (!options.Help) CheckSteps(options, separator);
   } catch (const EUsageError& error) {
     return Report(error.what(), 2);
   }
@@ -74,6 +76,9 @@ int main(int argc, char** argv) {
   } catch (const ERecordInterrupted& error) {
     bar.Finish();
     return Report(error.what(), 128 + gSignal);
+  } catch (const ERecordRefused& error) {
+    bar.Finish();
+    return Report(error.what(), 2);
   } catch (const std::exception& error) {
     bar.Finish();
     return Report(error.what(), 1);

@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -48,6 +51,7 @@ class TProcess {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
   }
   void Signal(int signal) { ::kill(pid_, signal); }
+  pid_t Pid() const { return pid_; }
   ~TProcess() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
@@ -138,6 +142,27 @@ TEST(CommandLine, NumbersFollowTheLocalesSeparator) {
   }
 }
 
+/// Waits until the process has rows on disk in a file of dir other than
+/// the standard error file (the temporary file may have no name), or until
+/// a minute has passed; true when it has.
+bool WaitUntilWriting(const TProcess& process, const TTempDir& dir) {
+  const std::string fds = "/proc/" + std::to_string(process.Pid()) + "/fd";
+  const std::string errors = dir.File("stderr.txt");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(fds, ignored)) {
+      const std::string to = std::filesystem::read_symlink(entry.path(), ignored).string();
+      struct stat info {};
+      if (to.rfind(dir.File(""), 0) == 0 && to != errors &&
+          ::stat(entry.path().c_str(), &info) == 0 && info.st_size > 0)
+        return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 // Ctrl-C in the middle of a long run: the run stops at the end of its
 // cycle, the temporary file goes, nothing appears under the final name.
 TEST(CommandLine, InterruptLeavesNoFile) {
@@ -146,14 +171,7 @@ TEST(CommandLine, InterruptLeavesNoFile) {
   TProcess process({"-o", name, "--molecules", "200", "--cycles", "100000000", "--every", "1"},
                    dir.File("stderr.txt"));
   // Wait until rows are being written, so the signal arrives mid-run.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  bool writing = false;
-  while (!writing && std::chrono::steady_clock::now() < deadline) {
-    for (const std::string& entry : dir.Names())
-      if (entry.rfind("long.rec.", 0) == 0 && entry.size() > 9) writing = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(writing);
+  ASSERT_TRUE(WaitUntilWriting(process, dir));
   process.Signal(SIGINT);
   EXPECT_EQ(process.Wait(), 128 + SIGINT);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"stderr.txt"});
@@ -188,6 +206,111 @@ TEST(CommandLine, ARunTheMachineCannotHoldIsRefusedUpFront) {
   EXPECT_EQ(process.Wait(), 1);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"stderr.txt"});
   EXPECT_NE(ReadBytes(dir.File("stderr.txt")).find("Out of memory"), std::string::npos);
+}
+
+// A kill that no handler sees leaves nothing either: the rows were in a file
+// without a name, which goes with the process.
+TEST(CommandLine, KillLeavesNoFile) {
+  TTempDir dir;
+  const std::string name = dir.File("long.rec");
+  TProcess process({"-o", name, "--molecules", "200", "--cycles", "100000000", "--every", "1"},
+                   dir.File("stderr.txt"));
+  ASSERT_TRUE(WaitUntilWriting(process, dir));
+  process.Signal(SIGKILL);
+  EXPECT_EQ(process.Wait(), 1000 + SIGKILL);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"stderr.txt"});
+}
+
+std::string Kind(const std::string& name) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0) return "nothing";
+  if (S_ISLNK(info.st_mode)) return "link to " + std::filesystem::read_symlink(name).string();
+  if (S_ISCHR(info.st_mode)) return "device " + std::to_string(info.st_rdev);
+  if (S_ISFIFO(info.st_mode)) return "fifo";
+  return "file of " + std::to_string(info.st_size) + " bytes";
+}
+
+// -o at what is no regular file: refused before the first cycle with exit
+// status 2, and left as it was, --force or not; through a link to a regular
+// file --force writes that file and the link stays.
+TEST(CommandLine, OutputThatIsNoRegularFile) {
+  TTempDir dir;
+  // A device node of our own where we may make one (as root, as in CI);
+  // elsewhere a link to the system's null device, which we could not replace.
+  const std::string device = dir.File("nulldev");
+  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
+  }
+  ASSERT_EQ(::mkfifo(dir.File("fifo1").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("missing.rec", dir.File("dangling.rec").c_str()), 0);
+  ASSERT_EQ(::symlink("target.txt", dir.File("link.rec").c_str()), 0);
+  DravikRecordTest::WriteText(dir.File("target.txt"), "old");
+  const std::string errors = dir.File("stderr.txt");
+
+  const struct {
+    const char* file;
+    bool force;
+    int status;
+    const char* message;
+    std::string after;  // the kind of file then, "" for unchanged
+  } cases[] = {
+      {"nulldev", true, 2, "устройство; запись идёт только в обычный файл", ""},
+      {"fifo1", true, 2, "— это канал (FIFO); запись идёт только в обычный файл", ""},
+      {"fifo1", false, 2, "— это канал (FIFO)", ""},
+      {"dangling.rec", false, 2, "— символьная ссылка на несуществующий файл", ""},
+      {"dangling.rec", true, 2, "— символьная ссылка на несуществующий файл", ""},
+      {"link.rec", false, 1, "уже существует; --force перезапишет его", ""},
+      {"link.rec", true, 0, "строк 10, циклов 30", "link to target.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.force ? " --force" : ""));
+    const std::string before = Kind(dir.File(c.file));
+    std::vector<std::string> args = {"-o",       dir.File(c.file), "--molecules", "20",
+                                     "--cycles", "30",             "--every",     "3"};
+    if (c.force) args.push_back("--force");
+    EXPECT_EQ(TProcess(args, errors).Wait(), c.status);
+    const std::string text = ReadBytes(errors);
+    EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    EXPECT_EQ(Kind(dir.File(c.file)), c.after.empty() ? before : c.after);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"dangling.rec", "fifo1", "link.rec",
+                                                     "nulldev", "stderr.txt", "target.txt"}));
+  }
+  EXPECT_EQ(ReadBytes(dir.File("target.txt")).size(), 10u * 150u);
+}
+
+// A base time step or a surface grid step of zero or below would record
+// negative times, pressures of -0 or a zero surface: refused, no file.
+TEST(CommandLine, StepsOfZeroOrBelowAreRefused) {
+  TTempDir dir;
+  const std::string errors = dir.File("stderr.txt");
+  const struct {
+    const char* option;
+    const char* value;
+  } cases[] = {
+      {"--time-step", "0"},   {"--time-step", "-1e-13"}, {"--time-step", "-0"},
+      {"--grid-step", "0"},   {"--grid-step", "-1e-7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.value);
+    EXPECT_EQ(TProcess({"-o", dir.File("run.rec"), "--molecules", "20", "--cycles", "30",
+                        c.option, c.value},
+                       errors)
+                  .Wait(),
+              2);
+    const std::string text = ReadBytes(errors);
+    EXPECT_NE(text.find(std::string("dravik-record: ") + c.option + ": "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(std::string("должен быть больше нуля, а не «") + c.value + "»"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"stderr.txt"});
+  }
+  // The smallest positive steps are steps.
+  EXPECT_EQ(TProcess({"-o", dir.File("run.rec"), "--molecules", "20", "--cycles", "3",
+                      "--time-step", "1e-20", "--grid-step", "1e-9"},
+                     errors)
+                .Wait(),
+            0);
 }
 
 }  // namespace
