@@ -74,6 +74,7 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   void SetLabelCaption(DravikBase::TControl label, const std::string& caption) override;
   void RepaintMainScreen() override;
   void ProcessMessages() override;
+  void WaitMessages() override;
   bool Terminated() override;
   [[noreturn]] void EndProgram() override;
   long double Now() override;

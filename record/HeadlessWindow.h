@@ -36,6 +36,9 @@ class THeadlessWindow final : public DravikBase::IWindowOps {
   void SetLabelCaption(DravikBase::TControl label, const std::string& caption) override;
   void RepaintMainScreen() override {}
   void ProcessMessages() override;
+  /// Nothing to wait for: a recording is never paused, and its event pass is
+  /// the recorder's.
+  void WaitMessages() override { ProcessMessages(); }
   /// Never: a recording is ended by its Stop, never by a closed window.
   bool Terminated() override { return false; }
   [[noreturn]] void EndProgram() override;

@@ -72,6 +72,7 @@ class TFakeWindow : public DravikBase::IWindowOps {
   void SetLabelCaption(DravikBase::TControl, const std::string&) override { Unexpected(); }
   void RepaintMainScreen() override { Unexpected(); }
   void ProcessMessages() override { Unexpected(); }
+  void WaitMessages() override { Unexpected(); }
   bool Terminated() override { Unexpected(); }
   [[noreturn]] void EndProgram() override { Unexpected(); }
   long double Now() override { Unexpected(); }

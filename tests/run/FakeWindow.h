@@ -70,7 +70,8 @@ class TFakeWindow : public DravikBase::IWindowOps {
   // ---- what the run did ----
   /// Every call, in order: "read <control>", "visible <panel> <0|1>",
   /// "kind <button> <kind>", "caption <button> <text>", "label <label>",
-  /// "repaint", "seed", "now", "events", "terminated?", "frame".
+  /// "repaint", "seed", "now", "events", "wait" (an event pass that may
+  /// sleep first), "terminated?", "frame".
   std::vector<std::string> log;
   std::map<DravikBase::TControl, std::string> labels;
   std::map<DravikBase::TControl, bool> visible;
@@ -84,11 +85,13 @@ class TFakeWindow : public DravikBase::IWindowOps {
   /// Called with every log entry as it is made, e.g. to look at the globals
   /// at that moment.
   std::function<void(const std::string&)> onCall;
-  /// Called at the start of every event pass, before the scripted action.
+  /// Called at the start of every event pass, waiting or not, before the
+  /// scripted action.
   std::function<void()> onEvents;
 
-  /// Queues an action for the first event pass whose CurrentCycles is at
-  /// least `cycle`; each pass runs at most one action, in queue order.
+  /// Queues an action for the first event pass, waiting or not, whose
+  /// CurrentCycles is at least `cycle`; each pass runs at most one action, in
+  /// queue order.
   void At(std::int32_t cycle, std::function<void()> action) {
     script_.push_back({cycle, std::move(action)});
   }
@@ -128,16 +131,10 @@ class TFakeWindow : public DravikBase::IWindowOps {
     labels[label] = caption;
   }
   void RepaintMainScreen() override { Log("repaint"); }
-  void ProcessMessages() override {
-    Log("events");
-    if (++eventPasses > maxEventPasses) throw TRunaway();
-    if (onEvents) onEvents();
-    if (!script_.empty() && DravikCore::CurrentCycles >= script_.front().cycle) {
-      auto action = std::move(script_.front().action);
-      script_.pop_front();
-      action();
-    }
-  }
+  void ProcessMessages() override { EventPass("events"); }
+  /// The pause's pass: a real window sleeps here until an event arrives; the
+  /// scripted events are there at once.
+  void WaitMessages() override { EventPass("wait"); }
   bool Terminated() override {
     Log("terminated?");
     return terminated;
@@ -177,6 +174,19 @@ class TFakeWindow : public DravikBase::IWindowOps {
   };
 
   void Read(DravikBase::TControl control) { Log("read " + Name(control)); }
+
+  /// One event pass, logged as `entry`: the hook, then the next scripted
+  /// action that is due.
+  void EventPass(const std::string& entry) {
+    Log(entry);
+    if (++eventPasses > maxEventPasses) throw TRunaway();
+    if (onEvents) onEvents();
+    if (!script_.empty() && DravikCore::CurrentCycles >= script_.front().cycle) {
+      auto action = std::move(script_.front().action);
+      script_.pop_front();
+      action();
+    }
+  }
 
   void Log(const std::string& entry) {
     log.push_back(entry);
