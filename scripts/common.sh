@@ -1,7 +1,8 @@
 # Shared by run.sh and test.sh: installs the Debian packages the build needs
 # (apt-get as root, sudo otherwise) and configures and builds a Release build.
 
-DRAVIK_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev fonts-liberation2)
+DRAVIK_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev fonts-liberation2
+                 qt6-translations-l10n)
 
 dravik_install_packages() {
   local missing=()
