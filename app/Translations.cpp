@@ -23,8 +23,11 @@ QTranslator* InstallQtTranslations(const QLocale& locale) {
     language.replace(QLatin1Char('-'), QLatin1Char('_'));
     if (translator->load(QLatin1String("qtbase_") + language, folder)) return install();
   }
-  if (translator->load(QStringLiteral("qtbase_ru"), folder)) return install();
-  return nullptr;  // no Russian catalogue installed: Qt's English stands
+  if (!translator->load(QStringLiteral("qtbase_ru"), folder)) return nullptr;  // Qt's English stands
+  // Russian from here on also for the dialogs' dates and file types, which
+  // follow the default locale.
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  return install();
 }
 
 }  // namespace DravikApp

@@ -13,7 +13,9 @@ namespace DravikApp {
 /// window, so that every standard dialog is built translated. English needs
 /// none: Qt's texts are written in it. A locale that asks for no language
 /// (C, POSIX), or only for languages without a catalogue, gets Russian, the
-/// language of the window. Returns the translator (a child of the
+/// language of the window, and then Russian as the default locale too (the
+/// dialogs write dates and file types in it; the program's numbers keep
+/// their own separator). Returns the translator (a child of the
 /// application), or nullptr when Qt's English texts stand.
 QTranslator* InstallQtTranslations(const QLocale& locale = QLocale::system());
 

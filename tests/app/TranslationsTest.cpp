@@ -24,6 +24,7 @@ class TInstalled {
   explicit TInstalled(const QLocale& locale) : translator_(InstallQtTranslations(locale)) {}
   ~TInstalled() {
     if (translator_ != nullptr) QCoreApplication::removeTranslator(translator_.get());
+    QLocale::setDefault(previous_);
   }
   /// The catalogue's file name, e.g. "qtbase_ru.qm"; empty when none.
   QString Catalogue() const {
@@ -31,25 +32,32 @@ class TInstalled {
   }
 
  private:
+  QLocale previous_;  // the default locale before
   std::unique_ptr<QTranslator> translator_;
 };
 
 TEST(TranslationsTest, TheCatalogueFollowsTheLocaleWithRussianByDefault) {
+  // The default locale before is C, as the tests' own environment may not be.
+  const QLocale original;
+  QLocale::setDefault(QLocale::c());
   const struct {
     const char* locale;
     const char* catalogue;
+    QLocale::Language defaultLanguage;  // of the default locale afterwards
   } rows[] = {
-      {"C", "qtbase_ru.qm"},      // asks for no language
-      {"ru_RU", "qtbase_ru.qm"},
-      {"de_DE", "qtbase_de.qm"},  // the user's own language, which Qt speaks
-      {"en_US", ""},              // Qt's texts are English already
-      {"eo", "qtbase_ru.qm"},     // a language Qt has no catalogue for
+      {"C", "qtbase_ru.qm", QLocale::Russian},  // asks for no language
+      {"ru_RU", "qtbase_ru.qm", QLocale::C},
+      {"de_DE", "qtbase_de.qm", QLocale::C},    // the user's language, which Qt speaks
+      {"en_US", "", QLocale::C},                // Qt's texts are English already
+      {"eo", "qtbase_ru.qm", QLocale::Russian}, // a language Qt has no catalogue for
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.locale);
     TInstalled installed{QLocale(QString::fromLatin1(row.locale))};
     EXPECT_EQ(installed.Catalogue(), QString::fromLatin1(row.catalogue));
+    EXPECT_EQ(QLocale().language(), row.defaultLanguage);
   }
+  QLocale::setDefault(original);
 }
 
 TEST(TranslationsTest, TheFileDialogSpeaksRussian) {
