@@ -200,9 +200,14 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
   for (int i = 0; i < items.size(); ++i) {
     auto* item = new QRadioButton(items[i], this);
     group_->addButton(item, i);
+    item->installEventFilter(this);
     items_.push_back(item);
   }
+  connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    if (checked) UpdateTabStop();
+  });
   ArrangeItems();
+  UpdateTabStop();
 }
 
 int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
@@ -216,6 +221,24 @@ void TRadioGroup::SetItemIndex(int index) {
   group_->setExclusive(false);
   for (auto* item : items_) item->setChecked(false);
   group_->setExclusive(true);
+  UpdateTabStop();
+}
+
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
+  // An item that takes the focus makes itself the group's tab stop (Qt's
+  // rule for exclusive buttons), even when the focus came by a mouse press
+  // that checked nothing; once the focus leaves, the checked item is the
+  // stop again.
+  if (event->type() == QEvent::FocusOut) UpdateTabStop();
+  return QGroupBox::eventFilter(watched, event);
+}
+
+void TRadioGroup::UpdateTabStop() {
+  const int checked = ItemIndex();
+  for (int i = 0; i < Count(); ++i) {
+    const bool stop = i == (checked >= 0 ? checked : 0);
+    items_[i]->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+  }
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent* event) {

@@ -156,7 +156,8 @@ class TBitBtn : public QPushButton {
 };
 
 /// A group box of radio buttons, one under the other, spread evenly over the
-/// box below its caption.
+/// box below its caption. Tab enters the group at its checked item (at the
+/// first when none is checked); the arrow keys move within it.
 class TRadioGroup : public QGroupBox {
   Q_OBJECT
  public:
@@ -171,9 +172,12 @@ class TRadioGroup : public QGroupBox {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ArrangeItems();
+  /// Makes the checked item (the first when none is) the group's one tab stop.
+  void UpdateTabStop();
 
   QButtonGroup* group_;
   std::vector<QRadioButton*> items_;

@@ -400,6 +400,12 @@ void TMainForm::RepaintMainScreen() { viewMainScreen_->repaint(); }
 
 void TMainForm::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+void TMainForm::WaitMessages() {
+  // Blocks in the event dispatcher until something arrives (input, a timer,
+  // a posted event, the window being closed), then handles what is pending.
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 bool TMainForm::Terminated() { return terminated_; }
 
 void TMainForm::EndProgram() {

@@ -85,6 +85,7 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   void ShowWarning(const std::string& message) override;
   // IEventPump
   void ProcessMessages() override;
+  void WaitMessages() override;
   bool Terminated() override;
   [[noreturn]] void EndProgram() override;
   // IClock

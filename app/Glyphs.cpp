@@ -164,11 +164,12 @@ QIcon KindGlyph(DravikBase::TBitBtnKind kind) {
   return {};
 }
 
-QIcon WindowIcon() {
-  // Sixteen colours: flat discs without shading, outlined in black.
-  QImage image(32, 32, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
+namespace {
+
+/// The window icon's drawing on a 32 by 32 grid: flat discs without shading,
+/// outlined in black, in colours of the 16-colour palette. The painter may
+/// scale it to another size.
+void PaintWindowIcon(QPainter& p) {
   p.setPen(QPen(Qt::black, 1));
   const struct {
     int x, y;
@@ -180,8 +181,24 @@ QIcon WindowIcon() {
     p.setBrush(d.colour);
     p.drawEllipse(d.x, d.y, 8, 8);
   }
+}
+
+}  // namespace
+
+QIcon WindowIcon() {
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  PaintWindowIcon(p);
   p.end();
   return QIcon(QPixmap::fromImage(image.convertToFormat(QImage::Format_Indexed8)));
+}
+
+QImage WindowIconImage(int side) {
+  return Paint(side, side, [side](QPainter& p) {
+    p.scale(side / 32.0, side / 32.0);
+    PaintWindowIcon(p);
+  });
 }
 
 QPixmap LogoPicture() {

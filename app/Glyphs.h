@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 #include "base/WindowRoles.h"
@@ -24,6 +25,9 @@ QIcon KindGlyph(DravikBase::TBitBtnKind kind);
 
 /// 32 by 32, drawn in 16 colours.
 QIcon WindowIcon();
+/// The window icon's drawing at `side` by `side` pixels, smoothed: the
+/// program's icon in the desktop's sizes.
+QImage WindowIconImage(int side);
 
 /// 300 by 162 on a transparent background: molecules of a liquid drop and a
 /// few escaping as gas, with the program's name.

@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include "app/DravikMain.h"
+#include "app/Translations.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -14,6 +15,11 @@ int main(int argc, char* argv[]) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("Dravik");
   QApplication::setApplicationDisplayName("Dravik");
+  // The name of the installed desktop entry, by which the desktop finds the
+  // program's icon and name for its window.
+  QGuiApplication::setDesktopFileName("org.dravik.Dravik");
+  // Before the window: its file dialog is built with the texts Qt has then.
+  DravikApp::InstallQtTranslations();
 
   DravikApp::TMainForm mainForm;
   mainForm.show();

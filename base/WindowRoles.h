@@ -65,6 +65,10 @@ class IEventPump {
   /// Handles every pending window event and returns when none is left;
   /// button actions may run inside.
   virtual void ProcessMessages() = 0;
+  /// Like ProcessMessages, but first sleeps until at least one window event
+  /// has arrived: the pause waits here, so a paused run takes no processor
+  /// time while nothing happens.
+  virtual void WaitMessages() = 0;
   /// True once the main window has been closed.
   virtual bool Terminated() = 0;
   /// Ends the program at once; never returns.

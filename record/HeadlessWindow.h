@@ -47,6 +47,9 @@ class THeadlessWindow final : public DravikBase::IWindowOps {
   void ShowWarning(const std::string& message) override;
   // IEventPump
   void ProcessMessages() override;
+  /// Nothing to wait for: a recording is never paused, and its event pass is
+  /// the recorder's.
+  void WaitMessages() override { ProcessMessages(); }
   /// Never: a recording is ended by its Stop, never by a closed window.
   bool Terminated() override { return false; }
   [[noreturn]] void EndProgram() override;

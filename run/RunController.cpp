@@ -240,9 +240,11 @@ void TRunController::RunCycle() {
   //     in here. A closed window ends the program at once.
   window_.ProcessMessages();
   if (window_.Terminated()) window_.EndProgram();
-  // 13. The pause wait, processing events without sleeping.
+  // 13. The pause wait. It sleeps until the next event instead of polling,
+  //     so a paused window is as responsive as a running one yet keeps no
+  //     processor busy.
   while (paused_) {
-    window_.ProcessMessages();
+    window_.WaitMessages();
     if (window_.Terminated()) window_.EndProgram();
   }
   // 14. The counter stops at 2^31 - 1 (after years of cycles) instead of

@@ -1,11 +1,20 @@
 # Shared by run.sh and test.sh: installs the Debian packages the build needs
 # (apt-get as root, sudo otherwise) and configures and builds a Release build.
 
-DRAVIK_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev fonts-liberation2)
+DRAVIK_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev fonts-liberation2
+                 qt6-translations-l10n)
 
+# Only the install check of CI needs these: the validators of the desktop
+# files, dpkg-shlibdeps for the package's dependencies, and man.
+DRAVIK_CI_PACKAGES=(desktop-file-utils appstream dpkg-dev man-db)
+
+dravik_install_ci_packages() { dravik_install_packages "${DRAVIK_CI_PACKAGES[@]}"; }
+
+# Installs the packages named, by default DRAVIK_PACKAGES, that are missing.
 dravik_install_packages() {
-  local missing=()
-  for p in "${DRAVIK_PACKAGES[@]}"; do
+  local wanted=("$@") missing=()
+  [ $# -gt 0 ] || wanted=("${DRAVIK_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -1,7 +1,14 @@
-// dravik_screenshot: runs the real window for a number of cycles with the
-// heating texts of the README and saves a picture of it, for the README.
-//   xvfb-run -s "-screen 0 1280x800x24" ./build/tools/dravik_screenshot out.png 3000
+// dravik_screenshot: runs the real window for a number of cycles and saves a
+// picture of it, for the README and the guide to experiments. Without
+// settings it runs the heating texts of the README ("Изменение Ек" 0,01,
+// "Подведенная Ек" 1); each NAME=VALUE sets a control of the panels by its
+// object name: an edit field's text, a radio group's item index, a check
+// box's 0 or 1. At the end it prints the indicators of the last cycle.
+//   xvfb-run -a -s "-screen 0 1280x800x24" ./build/tools/dravik_screenshot out.png 3000
+//       ViewStartFullEkEdit=1 ViewStartStepKindGroup=1   (on the same line)
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -9,11 +16,37 @@
 #include <cstdlib>
 
 #include "model/DravikCore.h"
+#include "app/Controls.h"
 #include "app/DravikMain.h"
+
+namespace {
+
+/// Sets the control named before "=" to the value after it; false when there
+/// is no such control or the value does not suit it.
+bool Set(DravikApp::TMainForm& form, const QString& setting) {
+  const qsizetype equals = setting.indexOf('=');
+  if (equals <= 0) return false;
+  const QString name = setting.left(equals);
+  const QString value = setting.mid(equals + 1);
+  bool number = false;
+  const int index = value.toInt(&number);
+  if (auto* edit = form.findChild<QLineEdit*>(name)) {
+    edit->setText(value);
+  } else if (auto* group = form.findChild<DravikApp::TRadioGroup*>(name); group && number) {
+    group->SetItemIndex(index);
+  } else if (auto* box = form.findChild<QCheckBox*>(name); box && number) {
+    box->setChecked(index != 0);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: dravik_screenshot FILE.png CYCLES\n");
+    std::fprintf(stderr, "usage: dravik_screenshot FILE.png CYCLES [CONTROL=VALUE...]\n");
     return 2;
   }
   QApplication app(argc, argv);
@@ -24,12 +57,26 @@ int main(int argc, char** argv) {
   form.ShowError = [](const QString& message) { qFatal("%s", qPrintable(message)); };
   form.findChild<QLineEdit*>("ViewStartDeltaEkEdit")->setText("0,01");
   form.findChild<QLineEdit*>("ViewStartMaxElEdit")->setText("1");
+  for (int i = 3; i < argc; ++i) {
+    if (!Set(form, QString::fromLocal8Bit(argv[i]))) {
+      std::fprintf(stderr, "dravik_screenshot: cannot set '%s'\n", argv[i]);
+      return 2;
+    }
+  }
   form.show();
   bool saved = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (saved || DravikCore::CurrentCycles < cycles) return;
     saved = form.grab().save(file);
+    for (const char* row : {"ViewCurrentCyclesLabel", "ViewCurrentSysTimeLabel", "ViewCurrentPowerLabel",
+                            "ViewCurrentFullEkLabel", "ViewCurrentFullEpLabel", "ViewCurrentFullELabel",
+                            "ViewCurrentFullElLabel", "ViewCurrentFullTLabel", "ViewCurrentPhase1Label",
+                            "ViewCurrentPhase2Label", "ViewCurrentPhase1TLabel", "ViewCurrentPhase2TLabel",
+                            "ViewCurrentFaultLabel", "ViewCurrentDeltaTimeLabel", "ViewCurrentMinRLabel",
+                            "ViewCurrentCollisionLabel", "ViewCurrentErrorLabel"}) {
+      std::printf("%s %s\n", row, qPrintable(form.findChild<QLabel*>(row)->text()));
+    }
     form.ViewStartButtonClick();  // Stop
   });
   poll.start(0);

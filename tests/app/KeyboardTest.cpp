@@ -133,5 +133,35 @@ TEST_F(KeyboardTest, EnterOnATabWithoutButtonsDoesNothing) {
   EXPECT_TRUE(errors.isEmpty());
 }
 
+TEST_F(KeyboardTest, TabEntersARadioGroupAtItsCheckedItem) {
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  // The focus order runs ... form group, step group, limiter check box ...
+  auto* group = Find<TRadioGroup>("ViewStartStepKindGroup");
+  QWidget* before = Find<TRadioGroup>("ViewStartFormKindGroup")->Item(1);  // its checked item
+  QWidget* after = Find("ViewStartDeltaTimeCheckBox");
+  const struct {
+    const char* name;
+    int checked, landsOn;
+  } rows[] = {{"last item checked", 2, 2}, {"middle item checked", 1, 1}, {"none checked", -1, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    group->SetItemIndex(row.checked);
+    Press(Qt::Key_Tab, before);
+    EXPECT_EQ(QApplication::focusWidget(), group->Item(row.landsOn)) << "Tab";
+    Press(Qt::Key_Backtab, after);
+    EXPECT_EQ(QApplication::focusWidget(), group->Item(row.landsOn)) << "Shift+Tab";
+  }
+
+  // An arrow key moves the check and the focus; the group is then entered
+  // at the new item. A mouse press that checks nothing does not move it.
+  group->SetItemIndex(2);
+  Press(Qt::Key_Up, group->Item(2));
+  ASSERT_EQ(group->ItemIndex(), 1);
+  group->Item(0)->setFocus(Qt::MouseFocusReason);
+  Press(Qt::Key_Tab, before);
+  EXPECT_EQ(QApplication::focusWidget(), group->Item(1));
+}
+
 }  // namespace
 }  // namespace DravikAppTest

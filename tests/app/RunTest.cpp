@@ -2,6 +2,8 @@
 // Continue and Stop at chosen cycles, a failed Start, and closing the window
 // during a run. A script scheduled before the click that starts the loop acts
 // inside the run's event passes.
+#include <QAbstractEventDispatcher>
+
 #include "tests/app/AppTestSupport.h"
 #include "model/DravikCore.h"
 #include "run/RunController.h"
@@ -98,6 +100,29 @@ TEST_F(RunTest, PauseHoldsTheLoopUntilContinueThenStopEndsIt) {
   EXPECT_EQ(pausedPasses, 5);
   EXPECT_EQ(Cycles(), 6);
   EXPECT_TRUE(Idle());
+}
+
+TEST_F(RunTest, APausedRunSleepsUntilTheNextEvent) {
+  // Paused in cycle 2, then left alone until a timer presses Stop. A pause
+  // that polls never lets the event dispatcher block; one that waits blocks,
+  // and wakes only for the few events that do arrive.
+  int blocks = 0;
+  auto* dispatcher = QAbstractEventDispatcher::instance();
+  const auto counter = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                        [&] { blocks += form->RunController().Paused() ? 1 : 0; });
+  TEventScript pause([&] {
+    if (Cycles() < 2) return true;
+    Click("ViewPauseButton");
+    QTimer::singleShot(300, form.get(), [&] { Click("ViewStartButton"); });
+    return false;
+  });
+  Click("ViewStartButton");
+  QObject::disconnect(counter);
+
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(Cycles(), 2);
+  EXPECT_GE(blocks, 1) << "the pause never waited for an event";
+  EXPECT_LE(blocks, 30) << "the pause woke up far more often than events arrived";
 }
 
 TEST_F(RunTest, StopWhilePausedAndTheNextStartBeginsUnpaused) {

@@ -58,7 +58,8 @@ class TFakeWindow : public DravikBase::IWindowOps {
   // ---- what the run did ----
   /// Every call, in order: "read <control>", "visible <panel> <0|1>",
   /// "kind <button> <kind>", "caption <button> <text>", "label <label>",
-  /// "repaint", "seed", "now", "events", "terminated?", "frame", "warning".
+  /// "repaint", "seed", "now", "events", "wait" (an event pass that may
+  /// sleep first), "terminated?", "frame", "warning".
   std::vector<std::string> log;
   /// The texts of the warnings shown, in order.
   std::vector<std::string> warnings;
@@ -74,11 +75,13 @@ class TFakeWindow : public DravikBase::IWindowOps {
   /// Called with every log entry as it is made, e.g. to look at the globals
   /// at that moment.
   std::function<void(const std::string&)> onCall;
-  /// Called at the start of every event pass, before the scripted action.
+  /// Called at the start of every event pass, waiting or not, before the
+  /// scripted action.
   std::function<void()> onEvents;
 
-  /// Queues an action for the first event pass whose CurrentCycles is at
-  /// least `cycle`; each pass runs at most one action, in queue order.
+  /// Queues an action for the first event pass, waiting or not, whose
+  /// CurrentCycles is at least `cycle`; each pass runs at most one action, in
+  /// queue order.
   void At(std::int32_t cycle, std::function<void()> action) {
     script_.push_back({cycle, std::move(action)});
   }
@@ -122,16 +125,10 @@ class TFakeWindow : public DravikBase::IWindowOps {
     warnings.push_back(message);
   }
   void RepaintMainScreen() override { Log("repaint"); }
-  void ProcessMessages() override {
-    Log("events");
-    if (++eventPasses > maxEventPasses) throw TRunaway();
-    if (onEvents) onEvents();
-    if (!script_.empty() && DravikCore::CurrentCycles >= script_.front().cycle) {
-      auto action = std::move(script_.front().action);
-      script_.pop_front();
-      action();
-    }
-  }
+  void ProcessMessages() override { EventPass("events"); }
+  /// The pause's pass: a real window sleeps here until an event arrives; the
+  /// scripted events are there at once.
+  void WaitMessages() override { EventPass("wait"); }
   bool Terminated() override {
     Log("terminated?");
     return terminated;
@@ -171,6 +168,19 @@ class TFakeWindow : public DravikBase::IWindowOps {
   };
 
   void Read(TControl control) { Log("read " + Name(control)); }
+
+  /// One event pass, logged as `entry`: the hook, then the next scripted
+  /// action that is due.
+  void EventPass(const std::string& entry) {
+    Log(entry);
+    if (++eventPasses > maxEventPasses) throw TRunaway();
+    if (onEvents) onEvents();
+    if (!script_.empty() && DravikCore::CurrentCycles >= script_.front().cycle) {
+      auto action = std::move(script_.front().action);
+      script_.pop_front();
+      action();
+    }
+  }
 
   void Log(const std::string& entry) {
     log.push_back(entry);

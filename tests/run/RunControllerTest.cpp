@@ -520,6 +520,22 @@ TEST_F(RunControllerTest, PauseWaitsAfterTheCycleAndContinueResumes) {
   ExpectIdle();
 }
 
+TEST_F(RunControllerTest, OnlyThePauseSleepsUntilAnEvent) {
+  // A running cycle takes what is pending and goes on; only the pause may
+  // sleep in its event pass, and it does so in every pass until Continue.
+  window.At(2, [&] { PressPause(); });
+  window.At(2, [] {});
+  window.At(2, [&] { PressPause(); });
+  window.At(4, [&] { Press(); });
+  Press();
+
+  std::vector<std::string> passes;
+  for (const auto& entry : window.log)
+    if (entry == "events" || entry == "wait") passes.push_back(entry);
+  EXPECT_EQ(passes, (std::vector<std::string>{"events", "events", "wait", "wait", "events", "events"}));
+  ExpectIdle();
+}
+
 TEST_F(RunControllerTest, PauseThenStopEndsTheRunAndTheNextStartIsUnpaused) {
   window.At(2, [&] { PressPause(); });
   window.At(2, [&] { Press(); });
