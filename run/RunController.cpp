@@ -192,8 +192,8 @@ void TRunController::RunCycle() {
   cycleDeltaTime_ = CurrentDeltaTime;
   cycleTime_ = CurrentTime;
   stepTaken_ = false;
-  // 1. One integration step with the step the previous cycle computed; the
-  //    scheme is read anew in every cycle.
+  // One integration step with the step the previous cycle computed; the
+  // scheme is read anew in every cycle.
   switch (window_.ItemIndex(TControl::ViewStartMethodKindGroup)) {
     case 0:
       if (!CycleWork(&StepVerlet, true)) return;
@@ -207,14 +207,15 @@ void TRunController::RunCycle() {
     default:
       break;  // no scheme selected: no integration step
   }
-  // 2.-3. The step for the next cycle, and the model time advanced by it.
+  // The step for the next cycle, and the model time advanced by it.
   ComputeDeltaTime(window_);
   ClearFloatFlags();
   const long double time = CurrentTime + CurrentDeltaTime;
   FloatBarrier(time);
   CheckFloatFlags();
   CurrentTime = time;
-  // 4.-8. Accounting on the state before the commit, then the commit.
+  // Accounting on the state before the commit, then the commit, the walls
+  // and the surface.
   if (!CycleWork(&CountEnergies, false)) return;
   DravikRender::ClearBackScreen(window_);
   CommitStep();
@@ -222,33 +223,33 @@ void TRunController::RunCycle() {
   CheckWalls();
   const bool escapedNow = CurrentError != 0 && !escapedBefore;
   MeasureSurface();
-  // 9. Wall-clock seconds since the start, from date-time values in days.
+  // Wall-clock seconds since the start, from date-time values in days.
   const long double now = window_.Now();
   ClearFloatFlags();
   const long double seconds = (now - StartStamp) * 86400;
   FloatBarrier(seconds);
   CheckFloatFlags();
   CurrentSysTime = seconds;
-  // 10.-11. The frame and the indicators.
+  // The frame and the indicators.
   DravikRender::DrawFrame(window_, window_);
   ShowIndicators(window_);
   // A molecule has left the vessel in this cycle: pause once the frame and
   // the indicators of the cycle are shown, as a press of "Пауза" would, and
   // say so. Continue goes on with the molecule outside.
   if (escapedNow) PauseOnEscape();
-  // 12. One pass over the pending events; Stop, Pause and a nested Start run
-  //     in here. A closed window ends the program at once.
+  // One pass over the pending events; Stop, Pause and a nested Start run in
+  // here. A closed window ends the program at once.
   window_.ProcessMessages();
   if (window_.Terminated()) window_.EndProgram();
-  // 13. The pause wait. It sleeps until the next event instead of polling,
-  //     so a paused window is as responsive as a running one yet keeps no
-  //     processor busy.
+  // The pause wait. It sleeps until the next event instead of polling, so a
+  // paused window is as responsive as a running one yet keeps no processor
+  // busy.
   while (paused_) {
     window_.WaitMessages();
     if (window_.Terminated()) window_.EndProgram();
   }
-  // 14. The counter stops at 2^31 - 1 (after years of cycles) instead of
-  //     wrapping to a negative cycle number.
+  // The cycle counter stops at 2^31 - 1 (after years of cycles) instead of
+  // wrapping to a negative cycle number.
   if (CurrentCycles < std::numeric_limits<std::int32_t>::max()) ++CurrentCycles;
 }
 
