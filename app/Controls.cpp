@@ -8,11 +8,9 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
-
 #include <cstring>
 
 #include "app/Glyphs.h"
-
 
 namespace DravikApp {
 

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
-
 #include <optional>
 #include <vector>
 

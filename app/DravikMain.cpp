@@ -1,18 +1,17 @@
 #include "app/DravikMain.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-
+#include <QTimer>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -26,7 +25,6 @@
 #include "base/LocaleSeparator.h"
 #include "base/ParameterTable.h"
 #include "model/DravikCore.h"
-
 
 namespace DravikApp {
 
@@ -131,10 +129,9 @@ void TMainForm::SetTabOrder() {
   static const char* const order[] = {
       "ViewStartButton", "ViewPauseButton",
       // ViewStartGroupBox
-      "ViewStartFullEkEdit", "ViewStartDeltaEkEdit", "ViewStartMaxElEdit",
-      "ViewStartDeltaTimeEdit", "ViewStartFormKindGroup", "ViewStartStepKindGroup",
-      "ViewStartDeltaTimeCheckBox", "ViewStartMethodKindGroup", "ViewStartDefaultButton",
-      "ViewStartStepKindEdit",
+      "ViewStartFullEkEdit", "ViewStartDeltaEkEdit", "ViewStartMaxElEdit", "ViewStartDeltaTimeEdit",
+      "ViewStartFormKindGroup", "ViewStartStepKindGroup", "ViewStartDeltaTimeCheckBox",
+      "ViewStartMethodKindGroup", "ViewStartDefaultButton", "ViewStartStepKindEdit",
       // ViewConstGroupBox
       "ViewConstLEdit", "ViewConstMEdit", "ViewConstU0Edit", "ViewConstR0Edit", "ViewConstKEdit",
       "ViewConstNEdit", "ViewConstDefaultButton", "ViewConstQEdit", "ViewConstCEdit",

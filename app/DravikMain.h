@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QWidget>
-
 #include <array>
 #include <exception>
 #include <functional>
@@ -12,10 +11,10 @@
 #include <string>
 
 #include "app/Controls.h"
-#include "plot/PlotBuilder.h"
-#include "run/RunController.h"
 #include "base/ParameterTable.h"
 #include "base/WindowRoles.h"
+#include "plot/PlotBuilder.h"
+#include "run/RunController.h"
 
 class QCheckBox;
 class QFileDialog;

@@ -6,7 +6,6 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QtMath>
-
 #include <array>
 #include <functional>
 
@@ -124,9 +123,7 @@ QIcon CancelGlyph() {
 }
 
 QIcon RetryGlyph() {
-  return Glyph([](QPainter& p) {
-    Arrow(p, QPointF(9, 9.5), 5.5, 120, -290, QColor(0, 70, 200));
-  });
+  return Glyph([](QPainter& p) { Arrow(p, QPointF(9, 9.5), 5.5, 120, -290, QColor(0, 70, 200)); });
 }
 
 QIcon DefaultsGlyph() {
@@ -144,8 +141,7 @@ QIcon PlotGlyph() {
     p.drawLine(QPointF(3, 15), QPointF(16, 15));
     p.setPen(Stroke(QColor(0, 0, 255), 1.8));
     QPolygonF curve;
-    curve << QPointF(4, 13) << QPointF(7, 8) << QPointF(10, 10) << QPointF(13, 4)
-          << QPointF(16, 5);
+    curve << QPointF(4, 13) << QPointF(7, 8) << QPointF(10, 10) << QPointF(13, 4) << QPointF(16, 5);
     p.drawPolyline(curve);
   });
 }
@@ -174,9 +170,8 @@ void PaintWindowIcon(QPainter& p) {
   const struct {
     int x, y;
     Qt::GlobalColor colour;
-  } discs[] = {{4, 14, Qt::blue},  {13, 14, Qt::blue}, {8, 21, Qt::blue},
-               {17, 21, Qt::blue}, {8, 7, Qt::blue},   {22, 4, Qt::red},
-               {23, 15, Qt::red}};
+  } discs[] = {{4, 14, Qt::blue}, {13, 14, Qt::blue}, {8, 21, Qt::blue}, {17, 21, Qt::blue},
+               {8, 7, Qt::blue},  {22, 4, Qt::red},   {23, 15, Qt::red}};
   for (const auto& d : discs) {
     p.setBrush(d.colour);
     p.drawEllipse(d.x, d.y, 8, 8);
@@ -209,8 +204,8 @@ QPixmap LogoPicture() {
     const qreal dy = dx * 0.866;
     const QColor liquid(30, 80, 210);
     const std::array<int, 5> rowLength{4, 5, 6, 5, 4};
-    const std::array<qreal, 12> jitter{0.8, -1.1, 0.4, 1.3, -0.6, 0.9,
-                                       -1.2, 0.3, 1.0, -0.4, 0.7, -0.9};
+    const std::array<qreal, 12> jitter{0.8,  -1.1, 0.4, 1.3,  -0.6, 0.9,
+                                       -1.2, 0.3,  1.0, -0.4, 0.7,  -0.9};
     int k = 0;
     for (int row = 0; row < static_cast<int>(rowLength.size()); ++row) {
       const int n = rowLength[row];
@@ -224,11 +219,12 @@ QPixmap LogoPicture() {
     const QColor gas(210, 30, 30);
     const struct {
       qreal x, y, vx, vy;
-    } flying[] = {{165, 30, 1.0, -0.4}, {150, 128, 0.9, 0.5}, {25, 140, -0.7, 0.6},
-                  {205, 72, 1.0, 0.1}};
+    } flying[] = {
+        {165, 30, 1.0, -0.4}, {150, 128, 0.9, 0.5}, {25, 140, -0.7, 0.6}, {205, 72, 1.0, 0.1}};
     for (const auto& m : flying) {
       p.setPen(QPen(QColor(210, 30, 30, 90), 2, Qt::DashLine, Qt::RoundCap));
-      p.drawLine(QPointF(m.x - m.vx * 26, m.y - m.vy * 26), QPointF(m.x - m.vx * 11, m.y - m.vy * 11));
+      p.drawLine(QPointF(m.x - m.vx * 26, m.y - m.vy * 26),
+                 QPointF(m.x - m.vx * 11, m.y - m.vy * 11));
       Molecule(p, QPointF(m.x, m.y), r, gas);
     }
     // The program's name along the bottom right.

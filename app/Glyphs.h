@@ -13,12 +13,12 @@ namespace DravikApp {
 /// Side of a button glyph in pixels.
 inline constexpr int GlyphSize = 18;
 
-QIcon TickGlyph();           ///< green tick: "Старт" and the kind bkYes
-QIcon NoGlyph();             ///< red crossed-out circle: "Пауза" and bkNo
-QIcon CancelGlyph();         ///< red cross: bkCancel
-QIcon RetryGlyph();          ///< one blue turning arrow: bkRetry
-QIcon DefaultsGlyph();       ///< two green circular arrows: "По умолчанию"
-QIcon PlotGlyph();           ///< a small chart: "Построить"
+QIcon TickGlyph();      ///< green tick: "Старт" and the kind bkYes
+QIcon NoGlyph();        ///< red crossed-out circle: "Пауза" and bkNo
+QIcon CancelGlyph();    ///< red cross: bkCancel
+QIcon RetryGlyph();     ///< one blue turning arrow: bkRetry
+QIcon DefaultsGlyph();  ///< two green circular arrows: "По умолчанию"
+QIcon PlotGlyph();      ///< a small chart: "Построить"
 
 /// The standard glyph of a button kind.
 QIcon KindGlyph(DravikBase::TBitBtnKind kind);

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
 #include <string_view>
 
 #include "app/DravikMain.h"
@@ -39,11 +38,11 @@ struct TPlotLabelPlace {
   const char* text;
 };
 constexpr TPlotLabelPlace PlotLabelPlaces[DravikPlot::PlotLabelCount] = {
-    {"PlotMinYLabel", 4, 678, "PlotMinYLabel"}, {"PlotM1YLabel", 4, 600, "PlotMInYLabel"},
-    {"PlotM2YLabel", 4, 500, "PlotMInYLabel"},  {"PlotM3YLabel", 4, 400, "PlotMInYLabel"},
-    {"PlotM4YLabel", 4, 300, "PlotMInYLabel"},  {"PlotM5YLabel", 4, 200, "PlotMInYLabel"},
-    {"PlotM6YLabel", 4, 100, "PlotMInYLabel"},  {"PlotMaxYLabel", 4, 2, "PlotMInYLabel"},
-    {"PlotMinXLabel", 16, 694, "PlotMInYLabel"}, {"PlotMidXLabel", 452, 694, "PlotMInYLabel"},
+    {"PlotMinYLabel", 4, 678, "PlotMinYLabel"},   {"PlotM1YLabel", 4, 600, "PlotMInYLabel"},
+    {"PlotM2YLabel", 4, 500, "PlotMInYLabel"},    {"PlotM3YLabel", 4, 400, "PlotMInYLabel"},
+    {"PlotM4YLabel", 4, 300, "PlotMInYLabel"},    {"PlotM5YLabel", 4, 200, "PlotMInYLabel"},
+    {"PlotM6YLabel", 4, 100, "PlotMInYLabel"},    {"PlotMaxYLabel", 4, 2, "PlotMInYLabel"},
+    {"PlotMinXLabel", 16, 694, "PlotMInYLabel"},  {"PlotMidXLabel", 452, 694, "PlotMInYLabel"},
     {"PlotMaxXLabel", 890, 694, "PlotMInYLabel"},
 };
 
@@ -78,22 +77,21 @@ void TMainForm::CreatePlotStartPanel(QWidget* sheet) {
   openButton->setAutoDefault(false);
   connect(openButton, &QPushButton::clicked, this, &TMainForm::PlotOpenButtonClick);
 
-  QGroupBox* settings = AddGroupBox(panel, "PlotStartGroupBox", QRect(8, 48, 324, 654),
-                                    " Параметры построения ");
-  QGroupBox* file = AddGroupBox(settings, "PlotFileNameGroupBox", QRect(8, 24, 305, 49),
-                                " Текущий файл ");
+  QGroupBox* settings =
+      AddGroupBox(panel, "PlotStartGroupBox", QRect(8, 48, 324, 654), " Параметры построения ");
+  QGroupBox* file =
+      AddGroupBox(settings, "PlotFileNameGroupBox", QRect(8, 24, 305, 49), " Текущий файл ");
   plotFileNameLabel_ = AddLabel(file, "PlotFileNameLabel", 8, 24, "Файл не выбран");
 
   // The vertical axis above the horizontal one.
   QGroupBox* oy = AddGroupBox(settings, "PlotOYGroupBox", QRect(8, 80, 305, 177), " Ось ординат ");
   plotOYComboBox_ = AddDropDownBox(oy, "PlotOYComboBox", QRect(16, 24, 145, 21), ColumnNames());
-  plotMinYRadioGroup_ = AddRadioGroup(oy, "PlotMinYRadioGroup", QRect(8, 56, 140, 113),
-                                      " Минимум ", LowerBoundItems, 0);
+  plotMinYRadioGroup_ = AddRadioGroup(oy, "PlotMinYRadioGroup", QRect(8, 56, 140, 113), " Минимум ",
+                                      LowerBoundItems, 0);
   plotMaxYRadioGroup_ = AddRadioGroup(oy, "PlotMaxYRadioGroup", QRect(156, 56, 140, 113),
                                       " Максимум ", UpperBoundItems, 0);
 
-  QGroupBox* ox =
-      AddGroupBox(settings, "PlotOXGroupBox", QRect(8, 264, 305, 177), " Ось абсцисс ");
+  QGroupBox* ox = AddGroupBox(settings, "PlotOXGroupBox", QRect(8, 264, 305, 177), " Ось абсцисс ");
   plotOXComboBox_ = AddDropDownBox(ox, "PlotOXComboBox", QRect(16, 24, 145, 21), ColumnNames());
   plotMinXRadioGroup_ = AddRadioGroup(ox, "PlotMinXRadioGroup", QRect(8, 56, 140, 113),
                                       " Минимальное значение ", LowerBoundItems, 0);

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
-
 #include <memory>
 
 namespace DravikApp {
@@ -23,7 +22,8 @@ QTranslator* InstallQtTranslations(const QLocale& locale) {
     language.replace(QLatin1Char('-'), QLatin1Char('_'));
     if (translator->load(QLatin1String("qtbase_") + language, folder)) return install();
   }
-  if (!translator->load(QStringLiteral("qtbase_ru"), folder)) return nullptr;  // Qt's English stands
+  if (!translator->load(QStringLiteral("qtbase_ru"), folder))
+    return nullptr;  // Qt's English stands
   // Russian from here on also for the dialogs' dates and file types, which
   // follow the default locale.
   QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

@@ -4,16 +4,15 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
-
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "render/DisplaySettings.h"
 #include "app/DravikMain.h"
-#include "render/FrameDrawing.h"
 #include "app/Glyphs.h"
 #include "base/ParameterTable.h"
+#include "render/DisplaySettings.h"
+#include "render/FrameDrawing.h"
 
 namespace DravikApp {
 
@@ -103,8 +102,8 @@ void TMainForm::CreateViewSheet() {
   CreateViewMainPanel(viewSheet_);
 
   // On the tab itself, above both panels: visible in both states of the tab.
-  viewStartButton_ = AddBitBtn(viewSheet_, "ViewStartButton", QRect(8, 8, 100, 30), "Старт",
-                               TickGlyph());
+  viewStartButton_ =
+      AddBitBtn(viewSheet_, "ViewStartButton", QRect(8, 8, 100, 30), "Старт", TickGlyph());
   viewStartButton_->SetDefault(true);
   viewStartButton_->raise();
   connect(viewStartButton_, &TBitBtn::clicked, this, &TMainForm::ViewStartButtonClick);
@@ -180,8 +179,8 @@ void TMainForm::CreateViewMainPanel(QWidget* sheet) {
   viewMainScreen_->setObjectName("ViewMainScreen");
   viewMainScreen_->setGeometry(305, 5, size, size);
 
-  viewPauseButton_ = AddBitBtn(panel, "ViewPauseButton", QRect(112, 8, 100, 30), "Пауза",
-                               NoGlyph());
+  viewPauseButton_ =
+      AddBitBtn(panel, "ViewPauseButton", QRect(112, 8, 100, 30), "Пауза", NoGlyph());
   viewPauseButton_->SetCancel(true);
   connect(viewPauseButton_, &TBitBtn::clicked, this, &TMainForm::ViewPauseButtonClick);
 
@@ -190,8 +189,8 @@ void TMainForm::CreateViewMainPanel(QWidget* sheet) {
 }
 
 void TMainForm::CreateViewMainGroupBox(QWidget* panel) {
-  QGroupBox* box = AddGroupBox(panel, "ViewMainGroupBox", QRect(8, 48, 281, 654),
-                               " Текущие параметры ");
+  QGroupBox* box =
+      AddGroupBox(panel, "ViewMainGroupBox", QRect(8, 48, 281, 654), " Текущие параметры ");
   const struct {
     const char* caption;
     const char* text;

@@ -1,7 +1,6 @@
 // Start-up: the application object, its title, the main window, the event
 // loop. No program code runs until the user acts.
 #include <QApplication>
-
 #include <clocale>
 
 #include "app/DravikMain.h"

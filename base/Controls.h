@@ -10,6 +10,8 @@
 
 namespace DravikBase {
 
+// One row of controls a line, as the window groups them.
+// clang-format off
 #define DRAVIK_CONTROLS(X)                                                  \
   /* edit fields of the intake */                                           \
   X(ViewConstLEdit) X(ViewConstR0Edit) X(ViewConstQEdit) X(ViewConstU0Edit) \
@@ -39,6 +41,8 @@ namespace DravikBase {
   X(ViewCurrentFrequencyLabel) X(ViewCurrentFullTLabel)                     \
   X(ViewCurrentDispersLabel) X(ViewCurrentPressureLabel)                    \
   X(ViewCurrentSysTimeLabel) X(ViewCurrentPowerLabel)
+
+// clang-format on
 
 enum class TControl {
 #define DRAVIK_CONTROL_ENUM(name) name,

@@ -92,7 +92,8 @@ TMemoryLimits ReadMemoryLimits() {
   limits.Available = ReadProcKilobytes("/proc/meminfo", "MemAvailable");
   ReadCgroup(limits);
   limits.AddressSpaceLimit = ResourceLimit(RLIMIT_AS);
-  if (limits.AddressSpaceLimit) limits.AddressSpaceUsed = ReadProcKilobytes("/proc/self/status", "VmSize");
+  if (limits.AddressSpaceLimit)
+    limits.AddressSpaceUsed = ReadProcKilobytes("/proc/self/status", "VmSize");
   limits.DataLimit = ResourceLimit(RLIMIT_DATA);
   if (limits.DataLimit) limits.DataUsed = ReadProcKilobytes("/proc/self/status", "VmData");
   return limits;
@@ -103,7 +104,8 @@ long double AffordableBytes(const TMemoryLimits& limits) {
   const auto headroom = [&](const std::optional<std::uint64_t>& limit,
                             const std::optional<std::uint64_t>& used) {
     if (!limit) return;
-    const long double free = static_cast<long double>(*limit) - static_cast<long double>(used.value_or(0));
+    const long double free =
+        static_cast<long double>(*limit) - static_cast<long double>(used.value_or(0));
     least = std::min(least, std::max(free, 0.0L));
   };
   headroom(limits.Available, std::nullopt);

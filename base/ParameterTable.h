@@ -63,8 +63,8 @@ constexpr std::string_view GroupBoxCaption(TGroupBox box) {
 /// A value of one control; only the member of the control's kind counts.
 struct TPanelValue {
   std::string_view Text{};  ///< an edit field's text, decimal comma included
-  int Index = 0;          ///< the selected item of a radio group or colour box
-  bool Checked = false;   ///< a check box
+  int Index = 0;            ///< the selected item of a radio group or colour box
+  bool Checked = false;     ///< a check box
 };
 
 /// The run recorder's option for a control; a control without one has an

@@ -1,10 +1,11 @@
 #include "base/TextConvert.h"
 
+#include <locale.h>
+
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 namespace DravikBase {
 

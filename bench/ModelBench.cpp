@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
         threadCounts = {1, 2};
       } else if (value == "all") {
         threadCounts.clear();
-        for (int p = 1; p <= std::min(AvailableCores(), MaxPairThreads); ++p) threadCounts.push_back(p);
+        for (int p = 1; p <= std::min(AvailableCores(), MaxPairThreads); ++p)
+          threadCounts.push_back(p);
       } else {
         threadCounts.clear();
         for (std::int32_t p : ParseSizes(value.c_str())) threadCounts.push_back(p);
@@ -196,7 +197,8 @@ int main(int argc, char** argv) {
           const int threads = PairThreads();
           SetPairThreads(1);
           StartModelRun(n);
-          plain.push_back(TimeCycles(s.referenceStep, &DravikReference::CountEnergies, 2, minSeconds));
+          plain.push_back(
+              TimeCycles(s.referenceStep, &DravikReference::CountEnergies, 2, minSeconds));
           plainRatio.push_back(fast / plain.back());  // the last model figure / reference
           SetPairThreads(threads);
         }

@@ -7,6 +7,8 @@
 // columns (open, row count, two columns, close) and the whole BuildPlot, each
 // the best of five runs after a first one, with the file in the page cache,
 // prints one line and removes the file.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,8 +17,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "plot/PlotBuilder.h"
 #include "plot/RunRecord.h"

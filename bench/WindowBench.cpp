@@ -3,12 +3,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
-
 #include <memory>
 
 #include "app/Controls.h"
-#include "model/DravikCore.h"
 #include "app/DravikMain.h"
+#include "model/DravikCore.h"
 
 namespace {
 std::unique_ptr<QApplication> app;
@@ -29,7 +28,8 @@ double WindowCyclesPerSecond(int argc, char** argv, int scheme, std::int32_t n, 
   form.show();
   QApplication::processEvents();
   // Stop is pressed from inside the run's own event pass, like a user's click.
-  QTimer::singleShot(static_cast<int>(seconds * 1000), &form, [&form] { form.ViewStartButtonClick(); });
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &form,
+                     [&form] { form.ViewStartButtonClick(); });
   form.ViewStartButtonClick();
   // The cycle counter is one past the last cycle; the system time is that of
   // the last cycle.

@@ -13,6 +13,9 @@
 // Input: six bytes of selections (column X, column Y, then the minimum and
 // maximum options of X and Y), one byte of reader settings (block rows,
 // column, decimal separator), then the file's bytes.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -20,9 +23,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "base/FloatErrors.h"
 #include "plot/PlotBuilder.h"
@@ -64,8 +64,8 @@ class TMemoryFile {
   std::string name_;
 };
 
-void CheckReader(const std::string& name, const std::uint8_t* bytes, std::size_t size,
-                 int column, std::int32_t blockRows) {
+void CheckReader(const std::string& name, const std::uint8_t* bytes, std::size_t size, int column,
+                 std::int32_t blockRows) {
   TRecordFile file;
   file.SetBlockRows(blockRows);
   file.Open(name);

@@ -28,9 +28,9 @@ namespace DravikCore {
 /// One molecule: the current state, and the state at the end of the step
 /// being computed (written by a scheme, copied over by CommitStep).
 struct TAtomRec {
-  long double X = 0, Y = 0;         ///< position; the vessel is [0, ConstL]^2
-  long double VX = 0, VY = 0;       ///< velocity
-  long double FX = 0, FY = 0;       ///< force: sum of the pair contributions
+  long double X = 0, Y = 0;    ///< position; the vessel is [0, ConstL]^2
+  long double VX = 0, VY = 0;  ///< velocity
+  long double FX = 0, FY = 0;  ///< force: sum of the pair contributions
   long double NextX = 0, NextY = 0;
   long double NextVX = 0, NextVY = 0;
   long double NextFX = 0, NextFY = 0;
@@ -63,50 +63,50 @@ class TSquare {
 
 // ---- Model state: all zero when the program starts ------------------------
 
-extern TAtom Atoms;    ///< ConstN + 1 records; record 0 holds no molecule
-extern TSquare Square; ///< SquareCount + 2 cells a side, border included
+extern TAtom Atoms;     ///< ConstN + 1 records; record 0 holds no molecule
+extern TSquare Square;  ///< SquareCount + 2 cells a side, border included
 
-extern std::int32_t ConstN;      ///< number of molecules (replaced by the shape's count)
-extern std::int32_t SquareCount; ///< cells per side of the measured area
-extern long double ConstL;       ///< side of the square vessel
-extern long double ConstR0;      ///< distance parameter r0 of the pair law
-extern long double ConstC;       ///< lattice spacing in units of r0
-extern long double ConstQ;       ///< grid step of the surface measurement
-extern long double ConstU0;      ///< energy parameter U0 of the pair law
-extern long double ConstM;       ///< mass of one molecule
-extern long double ConstK;       ///< Boltzmann constant
+extern std::int32_t ConstN;       ///< number of molecules (replaced by the shape's count)
+extern std::int32_t SquareCount;  ///< cells per side of the measured area
+extern long double ConstL;        ///< side of the square vessel
+extern long double ConstR0;       ///< distance parameter r0 of the pair law
+extern long double ConstC;        ///< lattice spacing in units of r0
+extern long double ConstQ;        ///< grid step of the surface measurement
+extern long double ConstU0;       ///< energy parameter U0 of the pair law
+extern long double ConstM;        ///< mass of one molecule
+extern long double ConstK;        ///< Boltzmann constant
 
-extern long double StartFullEk;        ///< initial kinetic energy per molecule, in U0
-extern long double StartDeltaEk;       ///< relative kinetic energy change at a wall hit
-extern long double StartMaxEl;         ///< limit of the supplied energy per molecule, in U0
-extern long double StartDeltaTime;     ///< base time step
-extern long double StartStepKindParam; ///< parameter of the heuristic step policy
-extern std::int32_t StartFormKind;     ///< 0 rectangle, 1 the letter П
-extern std::int32_t StartStepKind;     ///< time-step policy, 0 to 2
-extern long double StartStamp;         ///< wall-clock date-time of the start, in days
-extern long double StartFullE;         ///< total energy of the initial configuration
+extern long double StartFullEk;         ///< initial kinetic energy per molecule, in U0
+extern long double StartDeltaEk;        ///< relative kinetic energy change at a wall hit
+extern long double StartMaxEl;          ///< limit of the supplied energy per molecule, in U0
+extern long double StartDeltaTime;      ///< base time step
+extern long double StartStepKindParam;  ///< parameter of the heuristic step policy
+extern std::int32_t StartFormKind;      ///< 0 rectangle, 1 the letter П
+extern std::int32_t StartStepKind;      ///< time-step policy, 0 to 2
+extern long double StartStamp;          ///< wall-clock date-time of the start, in days
+extern long double StartFullE;          ///< total energy of the initial configuration
 
 extern long double CurrentTime;
-extern long double CurrentDeltaTime;   ///< step of the next integration
-extern long double CurrentSysTime;     ///< wall-clock seconds since the start
-extern std::int32_t CurrentCycles;     ///< 1 in the first cycle of a run
-extern long double CurrentMinR;        ///< least pair distance of the last step
+extern long double CurrentDeltaTime;  ///< step of the next integration
+extern long double CurrentSysTime;    ///< wall-clock seconds since the start
+extern std::int32_t CurrentCycles;    ///< 1 in the first cycle of a run
+extern long double CurrentMinR;       ///< least pair distance of the last step
 extern long double CurrentFullEk;
-extern long double CurrentFullEp;      ///< each pair counted once
-extern long double CurrentFullEl;      ///< energy supplied through the walls
-extern std::int32_t CurrentPhase1Count; ///< liquid molecules
-extern std::int32_t CurrentPhase2Count; ///< gas molecules
+extern long double CurrentFullEp;        ///< each pair counted once
+extern long double CurrentFullEl;        ///< energy supplied through the walls
+extern std::int32_t CurrentPhase1Count;  ///< liquid molecules
+extern std::int32_t CurrentPhase2Count;  ///< gas molecules
 extern long double CurrentPhase1Ek;
 extern long double CurrentPhase2Ek;
 extern long double CurrentSpeedSum;
 extern long double CurrentSpeedSquareSum;
-extern long double CurrentLength;      ///< surface length of the liquid
-extern long double EpWindowSum;        ///< 600-cycle window in progress
-extern long double EpWindowTotal;      ///< last completed 600-cycle window
+extern long double CurrentLength;  ///< surface length of the liquid
+extern long double EpWindowSum;    ///< 600-cycle window in progress
+extern long double EpWindowTotal;  ///< last completed 600-cycle window
 extern long double LengthWindowSum;
 extern long double LengthWindowTotal;
-extern std::int32_t CurrentCollisions; ///< wall hits since the start
-extern std::int32_t CurrentError;      ///< 1 once a molecule escaped the vessel's region
+extern std::int32_t CurrentCollisions;  ///< wall hits since the start
+extern std::int32_t CurrentError;       ///< 1 once a molecule escaped the vessel's region
 extern long double MassCenterX, MassCenterY;
 
 /// Length of the 600-cycle windows of the potential energy and the surface.

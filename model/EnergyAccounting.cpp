@@ -104,7 +104,8 @@ void CompleteMolecules(TPairScratch& s, std::int32_t n, const TPairLaw& law,
         const long double* row = pairU + RowOffset(k);
         for (std::int32_t j = 1; j < k; ++j) e += row[j - 1];
       } else {
-        for (std::int32_t j = 1; j < k; ++j) e += law.Potential(PairDistance(x[k] - x[j], y[k] - y[j]));
+        for (std::int32_t j = 1; j < k; ++j)
+          e += law.Potential(PairDistance(x[k] - x[j], y[k] - y[j]));
       }
       ep[k] = e;
     }
@@ -145,8 +146,8 @@ constexpr std::int32_t kPrefetchRows = 12;
 // The pair (j, k) is in row j, so four neighbouring molecules find their
 // partner j side by side: they are taken four at a time, each with its own
 // running sum.
-void AddLowerFromUpperRows(const long double* u, std::int32_t n, std::int32_t from,
-                           std::int32_t to, long double* ep) {
+void AddLowerFromUpperRows(const long double* u, std::int32_t n, std::int32_t from, std::int32_t to,
+                           long double* ep) {
   const auto at = [&](std::int32_t j, std::int32_t k) { return u[UpperIndex(n, j, k)]; };
   std::int32_t k = from;
   for (; k + 3 < to; k += 4) {
@@ -200,10 +201,12 @@ void AccountEnergies() {
   const int parts = n >= 64 ? std::min(PairThreads(), MaxPairThreads) : 1;
   if (parts >= 2) {
     std::int32_t bounds[MaxPairThreads + 1];
-    SplitRows(n, parts, [n](std::int32_t k) { return n - k; }, bounds);
+    SplitRows(
+        n, parts, [n](std::int32_t k) { return n - k; }, bounds);
     auto upper = [&](int part) { UpperRows(s, n, law, cache, bounds[part], bounds[part + 1]); };
     RunOnThreads(parts, upper);
-    SplitRows(n, parts, [](std::int32_t k) { return k - 1; }, bounds);
+    SplitRows(
+        n, parts, [](std::int32_t k) { return k - 1; }, bounds);
     auto complete = [&](int part) {
       CompleteMolecules(s, n, law, cache, bounds[part], bounds[part + 1]);
     };

@@ -13,8 +13,8 @@ namespace DravikCore {
 /// the partners below k, one by one in increasing order of the partner,
 /// read from u, a triangle of upper rows (pair (j, k), j < k, at
 /// UpperIndex(n, j, k)).
-void AddLowerFromUpperRows(const long double* u, std::int32_t n, std::int32_t from,
-                           std::int32_t to, long double* ep);
+void AddLowerFromUpperRows(const long double* u, std::int32_t n, std::int32_t from, std::int32_t to,
+                           long double* ep);
 
 /// The energy and phase accounting of the current fields of Atoms: the
 /// totals, the speed sums and each molecule's liquid/gas count, without the

@@ -84,8 +84,8 @@ long double BlockPass(TPairScratch& s, std::int32_t n, std::int32_t lo, std::int
 
 // One strip of rows and the share-out of its rectangle's columns.
 struct TStrip {
-  std::int32_t lo = 1, hi = 1;  // rows [lo, hi)
-  std::int32_t width = 0;       // columns [hi, n]
+  std::int32_t lo = 1, hi = 1;                    // rows [lo, hi)
+  std::int32_t width = 0;                         // columns [hi, n]
   std::int32_t columns[MaxPairThreads + 1] = {};  // part t: [hi + columns[t], hi + columns[t + 1])
 };
 
@@ -103,7 +103,8 @@ TStrip PlanStrip(std::int32_t n, std::int32_t lo, int parts, std::int64_t capaci
   std::int64_t height = remaining;
   if (remaining >= MinThreadedMolecules) {
     height = (2 * remaining + parts) / (parts + 1);
-    if (height * (remaining - height) > capacity) height = std::max<std::int64_t>(1, capacity / remaining);
+    if (height * (remaining - height) > capacity)
+      height = std::max<std::int64_t>(1, capacity / remaining);
   }
   strip.hi = static_cast<std::int32_t>(lo + height);
   strip.width = n - strip.hi + 1;
@@ -215,8 +216,8 @@ bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long dou
       if (part == 0)
         least[0] = BlockPass<Keep>(s, n, current.lo, current.hi - 1, law, least[0], keptU);
       least[part] = RectanglePass<Keep>(s, n, current, current.hi + current.columns[part],
-                                        current.hi + current.columns[part + 1], keptX, keptY,
-                                        law, least[part], keptU);
+                                        current.hi + current.columns[part + 1], keptX, keptY, law,
+                                        least[part], keptU);
     };
     RunOnThreads(parts, task);
     if (StopRequested()) return false;

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "base/MemoryLimits.h"
-
 #include "model/DravikCore.h"
 #include "model/EnergyAccounting.h"
 #include "model/ForcePasses.h"
@@ -59,7 +58,7 @@ TBlock ChooseShape() {
 
 void PlaceBlock(const TBlock& block) {
   const long double l = ConstL;
-  const long double a = ConstC * ConstR0;  // neighbour distance
+  const long double a = ConstC * ConstR0;              // neighbour distance
   const long double h = std::sqrt(a * a - a * a / 4);  // row distance
   const long double left = (l - block.columns * a) / 2;
   const long double bottom = (l - block.rows * a) / 2;
@@ -138,7 +137,8 @@ void InitAtoms() {
     try {
       DravikBase::CheckAffordable(RunMemoryNeed(block.count, side));
     } catch (const EOutOfMemory&) {
-      DravikBase::CheckAffordable(ArrayBytes(block.count, side) + PairScratchBytes(block.count, true));
+      DravikBase::CheckAffordable(ArrayBytes(block.count, side) +
+                                  PairScratchBytes(block.count, true));
       lean = true;
     }
   } catch (const EOutOfMemory&) {

@@ -37,7 +37,8 @@ namespace {
 // The stop request: set from a signal handler or another thread, read
 // between blocks of rows by every thread of a pass.
 std::atomic<bool> gStopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "a stop request must be safe in a signal handler");
+static_assert(std::atomic<bool>::is_always_lock_free,
+              "a stop request must be safe in a signal handler");
 }  // namespace
 
 void RequestStop() { gStopRequested.store(true, std::memory_order_relaxed); }

@@ -26,9 +26,7 @@ constexpr long double kStripBudget = 64.0L * 1024 * 1024;
 // megabytes up front would hold the set-up for seconds.
 class TTable {
  public:
-  void Allocate(std::size_t size) {
-    values_.reset(size ? new long double[size] : nullptr);
-  }
+  void Allocate(std::size_t size) { values_.reset(size ? new long double[size] : nullptr); }
   long double* Data() const { return values_.get(); }
 
  private:
@@ -49,9 +47,9 @@ TScratchStore gScratch;
 
 // What the store holds for n molecules, in values of each kind.
 struct TLayout {
-  std::size_t perMolecule = 0;  // size of each per-molecule array
-  std::size_t pairs = 0;        // size of a pair table when kept, else 0
-  std::size_t potentials = 0;   // size of a kept-potential triangle, else 0
+  std::size_t perMolecule = 0;     // size of each per-molecule array
+  std::size_t pairs = 0;           // size of a pair table when kept, else 0
+  std::size_t potentials = 0;      // size of a kept-potential triangle, else 0
   std::int64_t stripCapacity = 0;  // values of one strip buffer
   std::size_t strip = 0;           // size of each strip array (two buffers)
 
@@ -79,7 +77,8 @@ TLayout Layout(std::int64_t n, bool lean) {
     // one row of n.
     const long double largest = 2.0L * n * n / 9 + n;
     const long double byBudget = kStripBudget / (4 * sizeof(long double));
-    layout.stripCapacity = static_cast<std::int64_t>(std::max<long double>(std::min(largest, byBudget), n));
+    layout.stripCapacity =
+        static_cast<std::int64_t>(std::max<long double>(std::min(largest, byBudget), n));
     layout.strip = static_cast<std::size_t>(2 * layout.stripCapacity);
   }
   return layout;

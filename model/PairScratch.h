@@ -14,7 +14,8 @@ namespace DravikCore {
 
 /// Index of the pair (k, j), k < j, in a triangle of upper rows.
 inline std::int64_t UpperIndex(std::int32_t n, std::int32_t k, std::int32_t j) {
-  return static_cast<std::int64_t>(k - 1) * n - static_cast<std::int64_t>(k - 1) * k / 2 + (j - k - 1);
+  return static_cast<std::int64_t>(k - 1) * n - static_cast<std::int64_t>(k - 1) * k / 2 +
+         (j - k - 1);
 }
 
 /// The pair potentials a force pass met on its way, kept for the energy
@@ -47,7 +48,7 @@ struct TPairScratch {
   long double* Ek = nullptr;       ///< kinetic energy
   long double* V2 = nullptr;       ///< squared speed
   long double* Speed = nullptr;
-  std::uint8_t* Bound = nullptr;   ///< per molecule: bound by the last energy pass
+  std::uint8_t* Bound = nullptr;  ///< per molecule: bound by the last energy pass
   /// The kept row sides of a threaded force pass's strips: two buffers of
   /// StripCapacity contributions each (x and y), or null when the pass runs
   /// on one thread (see ForcePasses.cpp).

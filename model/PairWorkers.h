@@ -33,8 +33,8 @@ void RunOnThreads(int parts, void (*fn)(void*, int), void* context);
 /// then the exception of the lowest-numbered part that threw leaves here.
 template <class F>
 void RunOnThreads(int parts, F& task) {
-  detail::RunOnThreads(parts, [](void* context, int part) { (*static_cast<F*>(context))(part); },
-                       &task);
+  detail::RunOnThreads(
+      parts, [](void* context, int part) { (*static_cast<F*>(context))(part); }, &task);
 }
 
 /// RunOnThreads with two parts.

@@ -1,10 +1,10 @@
 // Surface measurement: the liquid's molecules mark the cells of a square
 // grid of step ConstQ, and every marked cell not surrounded on all four
 // sides adds a boundary piece.
-#include "model/DravikCore.h"
-
 #include <cmath>
 #include <numbers>
+
+#include "model/DravikCore.h"
 
 using DravikBase::CheckFloatFlags;
 using DravikBase::ClearFloatFlags;

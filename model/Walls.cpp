@@ -1,8 +1,8 @@
 // The walls of the square vessel: mirror reflection, energy supply at each
 // hit up to a set total, and the escape test.
-#include "model/DravikCore.h"
-
 #include <cmath>
+
+#include "model/DravikCore.h"
 
 using DravikBase::CheckFloatFlags;
 using DravikBase::ClearFloatFlags;

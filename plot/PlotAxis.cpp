@@ -5,7 +5,6 @@
 
 #include "base/FloatErrors.h"
 
-
 namespace DravikPlot {
 namespace {
 
@@ -37,16 +36,28 @@ TAxisBounds FindBounds(const std::vector<long double>& values, std::int32_t n) {
 void ApplyBoundOptions(TAxisBounds& bounds, int upperOption, int lowerOption) {
   ClearFloatFlags();
   switch (upperOption) {
-    case UpperMaximum: break;
-    case UpperZero: bounds.Max = 0; break;
-    case UpperDoubleMaximum: bounds.Max = bounds.Max * 2; break;
-    default: break;
+    case UpperMaximum:
+      break;
+    case UpperZero:
+      bounds.Max = 0;
+      break;
+    case UpperDoubleMaximum:
+      bounds.Max = bounds.Max * 2;
+      break;
+    default:
+      break;
   }
   switch (lowerOption) {
-    case LowerMinimum: break;
-    case LowerZero: bounds.Min = 0; break;
-    case LowerMinusMaximum: bounds.Min = -bounds.Max; break;
-    default: break;
+    case LowerMinimum:
+      break;
+    case LowerZero:
+      bounds.Min = 0;
+      break;
+    case LowerMinusMaximum:
+      bounds.Min = -bounds.Max;
+      break;
+    default:
+      break;
   }
   FloatBarrier(bounds.Max);
   CheckFloatFlags();
@@ -78,8 +89,7 @@ long double AxisLabelValue(long double lo, long double hi, int k, int q) {
   return v;
 }
 
-TAxisMap::TAxisMap(long double lo, long double hi, int pixels)
-    : lo_(lo), pixels_(pixels) {
+TAxisMap::TAxisMap(long double lo, long double hi, int pixels) : lo_(lo), pixels_(pixels) {
   valid_ = std::isfinite(lo) && std::isfinite(hi) && hi != lo;
   if (!valid_) return;
   span_ = hi - lo;

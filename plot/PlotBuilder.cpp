@@ -1,16 +1,16 @@
 #include "plot/PlotBuilder.h"
 
+#include <sys/stat.h>
+
 #include <new>
 #include <utility>
 
-#include <sys/stat.h>
-
 #include "base/FloatErrors.h"
 #include "base/MemoryLimits.h"
+#include "base/TextConvert.h"
 #include "plot/PlotAxis.h"
 #include "plot/PlotSurface.h"
 #include "plot/RunRecord.h"
-#include "base/TextConvert.h"
 
 namespace DravikPlot {
 
@@ -23,8 +23,8 @@ bool IsExistingFile(const std::string& name) {
 // Everything is built into locals and handed to the view only at the end, so
 // a build that fails on the file or on the arithmetic leaves the picture and
 // the labels as they were.
-void BuildPlot(const std::string& fileName, const TPlotOptions& options,
-               char decimalSeparator, std::uint32_t buttonFace, TPlotView& view) {
+void BuildPlot(const std::string& fileName, const TPlotOptions& options, char decimalSeparator,
+               std::uint32_t buttonFace, TPlotView& view) {
   // The two columns, read in full; the file is closed before any arithmetic.
   TRecordFile file;
   file.Open(fileName);

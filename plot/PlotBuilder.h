@@ -14,9 +14,18 @@ inline constexpr int PlotHeight = 700;
 
 /// The eleven value labels, in the order the builder writes them.
 enum TPlotLabel {
-  PlotMinYLabel, PlotM1YLabel, PlotM2YLabel, PlotM3YLabel, PlotM4YLabel,
-  PlotM5YLabel, PlotM6YLabel, PlotMaxYLabel, PlotMinXLabel, PlotMidXLabel,
-  PlotMaxXLabel, PlotLabelCount
+  PlotMinYLabel,
+  PlotM1YLabel,
+  PlotM2YLabel,
+  PlotM3YLabel,
+  PlotM4YLabel,
+  PlotM5YLabel,
+  PlotM6YLabel,
+  PlotMaxYLabel,
+  PlotMinXLabel,
+  PlotMidXLabel,
+  PlotMaxXLabel,
+  PlotLabelCount
 };
 
 /// The selections of the settings panel: column indices (-1 when a selector
@@ -53,7 +62,7 @@ bool IsExistingFile(const std::string& name);
 /// or an axis whose bounds are equal or not finite, gets its labels, the
 /// clearing and the grid, and no polyline. Points far outside the picture
 /// are clipped; they raise no error.
-void BuildPlot(const std::string& fileName, const TPlotOptions& options,
-               char decimalSeparator, std::uint32_t buttonFace, TPlotView& view);
+void BuildPlot(const std::string& fileName, const TPlotOptions& options, char decimalSeparator,
+               std::uint32_t buttonFace, TPlotView& view);
 
 }  // namespace DravikPlot

@@ -2,16 +2,16 @@
 // block reader that stands in for one positioned 10-byte read per value.
 #include "plot/RunRecord.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace DravikPlot {
 namespace {
@@ -25,9 +25,7 @@ constexpr int ExponentBias = 16383;
 constexpr int SignificandBits = 63;  // bits after the explicit integer bit
 constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
 
-[[noreturn]] void FailWith(int error) {
-  throw EInOutError(std::strerror(error));
-}
+[[noreturn]] void FailWith(int error) { throw EInOutError(std::strerror(error)); }
 
 // The power of two of a biased exponent, 2^(e - 16383 - 63), remembered for
 // the last exponent seen: the values of one column mostly share a few.
@@ -156,13 +154,13 @@ void TRecordFile::ReadRecordColumn(int c, std::int32_t n, std::vector<long doubl
     const std::int32_t rows = n - row < blockRows ? n - row : blockRows;
     // Value index 15 r + c and its byte offset in 64 bits: no wrap for any
     // column or row, and offsets of 2 GiB and more stay exact.
-    const std::int64_t first =
-        (std::int64_t(row) * RecordColumns + c) * ValueBytes;
+    const std::int64_t first = (std::int64_t(row) * RecordColumns + c) * ValueBytes;
     const std::size_t wanted = std::size_t(rows - 1) * RowBytes + ValueBytes;
     std::size_t got = 0;
     int error = 0;
     while (got < wanted) {
-      const ssize_t r = ::pread(fd_, buffer.get() + got, wanted - got, off_t(first + std::int64_t(got)));
+      const ssize_t r =
+          ::pread(fd_, buffer.get() + got, wanted - got, off_t(first + std::int64_t(got)));
       if (r > 0) {
         got += std::size_t(r);
       } else if (r == 0) {
@@ -175,11 +173,12 @@ void TRecordFile::ReadRecordColumn(int c, std::int32_t n, std::vector<long doubl
     // Store every value that came whole, in row order; the first value that
     // did not is the failing read, and nothing after it is stored.
     const std::int32_t whole =
-        got >= wanted ? rows
-                      : (got < std::size_t(ValueBytes) ? 0
-                                                        : std::int32_t((got - ValueBytes) / RowBytes) + 1);
+        got >= wanted
+            ? rows
+            : (got < std::size_t(ValueBytes) ? 0 : std::int32_t((got - ValueBytes) / RowBytes) + 1);
     for (std::int32_t k = 0; k < whole; ++k)
-      out[std::size_t(row) + std::size_t(k) + 1] = DecodeBytes(buffer.get() + std::size_t(k) * RowBytes, scales);
+      out[std::size_t(row) + std::size_t(k) + 1] =
+          DecodeBytes(buffer.get() + std::size_t(k) * RowBytes, scales);
     if (whole < rows) {
       if (error != 0) FailWith(error);
       throw EInOutError(ShortReadMessage);

@@ -41,9 +41,9 @@ static_assert(ColumnKineticEnergy + 1 == RecordColumns);
 /// The quantities' names (UTF-8) in column order, as the plotting tab's axis
 /// selectors list them: a selector's index is the column it reads.
 inline constexpr std::string_view RecordColumnNames[RecordColumns] = {
-    "Время",       "Ср. скорость",    "Кв. скорость", "Давление",   "Дисперсия",
-    "Температура", "Частота",         "Кол-во жидкости", "Кол-во газа", "T жидкости",
-    "T газа",      "Полная E",        "Подведенная E", "Потенциальная E", "Кинетическая E"};
+    "Время",       "Ср. скорость", "Кв. скорость",    "Давление",        "Дисперсия",
+    "Температура", "Частота",      "Кол-во жидкости", "Кол-во газа",     "T жидкости",
+    "T газа",      "Полная E",     "Подведенная E",   "Потенциальная E", "Кинетическая E"};
 
 /// The text of a read that found the file shorter than the row count taken
 /// at the start of the build (another program shortened it meanwhile).

@@ -8,8 +8,7 @@ using DravikBase::TControl;
 
 namespace DravikRecord {
 
-THeadlessWindow::THeadlessWindow(const TRecordOptions& options, char separator,
-                                 std::uint64_t seed)
+THeadlessWindow::THeadlessWindow(const TRecordOptions& options, char separator, std::uint64_t seed)
     : options_(options), separator_(separator), seed_(seed) {}
 
 const std::string& THeadlessWindow::LabelCaption(TControl label) const {

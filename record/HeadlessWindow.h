@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "record/RecordOptions.h"
 #include "base/WindowRoles.h"
+#include "record/RecordOptions.h"
 
 namespace DravikRecord {
 

@@ -211,8 +211,8 @@ std::string DataFileText(const TUnits& units, std::uint64_t seed) {
   }
   out << "\nVelocities\n\n";
   for (std::int32_t k = 1; k <= ConstN; ++k) {
-    out << k << ' ' << Num(Atoms[k].VX / units.Velocity) << ' '
-        << Num(Atoms[k].VY / units.Velocity) << " 0\n";
+    out << k << ' ' << Num(Atoms[k].VX / units.Velocity) << ' ' << Num(Atoms[k].VY / units.Velocity)
+        << " 0\n";
   }
   return out.str();
 }
@@ -222,8 +222,8 @@ std::string DataFileText(const TUnits& units, std::uint64_t seed) {
 /// velocity rule with the program's random generator replaced by a hash of
 /// the pair number and the seed, so that every process count gives the same
 /// start.
-std::string LatticeCommands(const TLatticeBlock& block, const TReducedBlock& r,
-                            const TUnits& units, std::uint64_t seed) {
+std::string LatticeCommands(const TLatticeBlock& block, const TReducedBlock& r, const TUnits& units,
+                            std::uint64_t seed) {
   using namespace DravikCore;
   const std::int32_t columns = block.Columns, rows = block.Rows, b = block.LegColumns;
   const long double rowRatio = 2 * r.H / r.A;
@@ -252,8 +252,7 @@ std::string LatticeCommands(const TLatticeBlock& block, const TReducedBlock& r,
       << "variable x1 equal " << Num(r.X1) << "    # the molecule in column 1, row 0\n"
       << "variable y1 equal " << Num(r.Y1) << "\n"
       << "lattice custom " << Num(1 / (r.A * r.H)) << " a1 1 0 0 a2 0 " << Num(rowRatio)
-      << " 0 a3 0 0 1 basis 0 0 0 basis 0.5 0.5 0 origin " << Num(ox) << ' ' << Num(oy)
-      << " 0\n";
+      << " 0 a3 0 0 1 basis 0 0 0 basis 0.5 0.5 0 origin " << Num(ox) << ' ' << Num(oy) << " 0\n";
   if (StartFormKind == kRectangle) {
     out << "# The rectangle: " << columns << " columns by " << rows << " rows.\n"
         << "region block block " << xlo << ' ' << xhi << ' ' << ylo << ' ' << yhi
@@ -296,8 +295,8 @@ std::string LatticeCommands(const TLatticeBlock& block, const TReducedBlock& r,
     out << "# numbered down the columns: the left leg, the bar's columns, the right leg\n"
         << "variable k atom \"(" << col << "<=" << b << ")*((" << col << "-1)*" << side << "+"
         << row << "+1)+&\n"
-        << "  (" << col << ">" << b << ")*(" << col << "<=" << 3 * b << ")*(" << side * b
-        << "+(" << col << "-" << b + 1 << ")*" << b << "+" << row << "-" << 3 * b << "+1)+&\n"
+        << "  (" << col << ">" << b << ")*(" << col << "<=" << 3 * b << ")*(" << side * b << "+("
+        << col << "-" << b + 1 << ")*" << b << "+" << row << "-" << 3 * b << "+1)+&\n"
         << "  (" << col << ">" << 3 * b << ")*(" << 6 * static_cast<std::int64_t>(b) * b << "+("
         << col << "-" << 3 * b + 1 << ")*" << side << "+" << row << "+1)\"\n";
   }
@@ -305,8 +304,8 @@ std::string LatticeCommands(const TLatticeBlock& block, const TReducedBlock& r,
   // square is below 2^53, so each round is exact in doubles.
   const char* const kRounds[] = {"12345701", "40503", "2718281", "31415926", "16180339", "9029"};
   std::string q = "((ceil(v_k/2)+" +
-                  std::to_string(seed % static_cast<std::uint64_t>(LammpsHashModulus)) + ")%" +
-                  M + ")";
+                  std::to_string(seed % static_cast<std::uint64_t>(LammpsHashModulus)) + ")%" + M +
+                  ")";
   for (int i = 0; i < 4; ++i) q = "((" + q + "^2+" + kRounds[i] + ")%" + M + ")";
   out << "variable q4 atom \"" << q << "\"\n"
       << "variable q5 atom \"(v_q4^2+" << kRounds[4] << ")%" << M << "\"\n"
@@ -344,13 +343,14 @@ std::string ScriptText(const TLammpsOptions& options, const TLatticeBlock& block
       << (StartFormKind == kRectangle ? "a rectangle" : "the letter P") << " of " << block.Count
       << " molecules, seed " << deck.Seed << ".\n"
       << "# Written by dravik-lammps from the program's parameters (the model's own units):\n"
-      << "#   vessel side " << Short(ConstL) << ", r0 " << Short(ConstR0) << ", U0 " << Short(ConstU0)
-      << ", mass " << Short(ConstM) << ",\n"
-      << "#   lattice coefficient " << Short(ConstC) << ", start kinetic energy " << Short(StartFullEk)
-      << " U0 per molecule, base step " << Short(StartDeltaTime) << ".\n"
+      << "#   vessel side " << Short(ConstL) << ", r0 " << Short(ConstR0) << ", U0 "
+      << Short(ConstU0) << ", mass " << Short(ConstM) << ",\n"
+      << "#   lattice coefficient " << Short(ConstC) << ", start kinetic energy "
+      << Short(StartFullEk) << " U0 per molecule, base step " << Short(StartDeltaTime) << ".\n"
       << "#\n"
       << "# Units: LJ reduced, sigma = r0, epsilon = U0/4, mass M = 1. lj/cut's\n"
-      << "# 4*epsilon*((sigma/r)^12 - (sigma/r)^6) is then the program's U0*((r0/r)^12 - (r0/r)^6).\n"
+      << "# 4*epsilon*((sigma/r)^12 - (sigma/r)^6) is then the program's U0*((r0/r)^12 - "
+         "(r0/r)^6).\n"
       << "# Model values are LAMMPS's times: length " << Short(units.Length) << ", energy "
       << Short(units.Energy) << ",\n"
       << "# time tau = sigma*sqrt(M/epsilon) = " << Short(units.Time) << ", velocity "
@@ -363,7 +363,8 @@ std::string ScriptText(const TLammpsOptions& options, const TLatticeBlock& block
       << " -var start lattice  build the block here instead of reading it\n"
       << "#\n"
       << "# Not carried over from the program (LAMMPS computes none of it):\n"
-      << "#   - the heating walls (\"Изменение Ек\", \"Подведенная Ек\"): the walls here are elastic;\n"
+      << "#   - the heating walls (\"Изменение Ек\", \"Подведенная Ек\"): the walls here are "
+         "elastic;\n"
       << "#   - the time-step policies other than the base step, and the step limiter;\n"
       << "#   - the Runge-Kutta and Euler schemes: velocity Verlet only;\n"
       << "#   - the liquid/gas rule (gas after more than 100 unbound cycles in a row), the\n"
@@ -386,8 +387,7 @@ std::string ScriptText(const TLammpsOptions& options, const TLatticeBlock& block
   }
   out << "\n"
       << "variable start index " << (deck.DataFile ? "data" : "lattice")
-      << "    # data: the program's start from " << LammpsDataName
-      << "; lattice: built here\n"
+      << "    # data: the program's start from " << LammpsDataName << "; lattice: built here\n"
       << "units lj\n"
       << "dimension 2\n"
       << "boundary f f p\n"
@@ -396,8 +396,7 @@ std::string ScriptText(const TLammpsOptions& options, const TLatticeBlock& block
       << "read_data " << LammpsDataName << "\n"
       << "jump SELF placed\n"
       << "label lattice\n"
-      << LatticeCommands(block, r, units, deck.Seed)
-      << "label placed\n"
+      << LatticeCommands(block, r, units, deck.Seed) << "label placed\n"
       << "\n";
   if (fullRange) {
     out << "# Beyond the vessel's diagonal (" << Num(diagonal)
@@ -405,8 +404,8 @@ std::string ScriptText(const TLammpsOptions& options, const TLatticeBlock& block
   }
   out << "pair_style lj/cut " << Num(deck.Cutoff) << "\n"
       << "pair_coeff 1 1 1.0 1.0\n"
-      << "neigh_modify delay 0 every 1 check yes one " << one << " page " << std::max<std::int64_t>(100000, 10 * one)
-      << "\n"
+      << "neigh_modify delay 0 every 1 check yes one " << one << " page "
+      << std::max<std::int64_t>(100000, 10 * one) << "\n"
       << "fix walls all wall/reflect xlo EDGE xhi EDGE ylo EDGE yhi EDGE\n"
       << "fix verlet all nve\n"
       << "fix plane all enforce2d\n"
@@ -464,18 +463,20 @@ std::string LammpsHelpText(char separator) {
   std::ostringstream out;
   out << "Использование: dravik-lammps -o ПАПКА [параметры]\n"
          "\n"
-         "Пишет в ПАПКУ тот же опыт для LAMMPS: входной файл " << LammpsScriptName
-      << " и файл данных\n"
-      << LammpsDataName << " со стартом программы (положения и скорости молекул при\n"
+         "Пишет в ПАПКУ тот же опыт для LAMMPS: входной файл "
+      << LammpsScriptName << " и файл данных\n"
+      << LammpsDataName
+      << " со стартом программы (положения и скорости молекул при\n"
          "том же зерне). Единицы LJ: sigma = r0, epsilon = U0/4, масса M; пара lj/cut,\n"
          "двумерный сосуд с упругими стенками, схема Верле с базовым шагом, вывод\n"
-         "энергий. Больше " << LammpsDataMaxMolecules
+         "энергий. Больше "
+      << LammpsDataMaxMolecules
       << " молекул программа не расставляет сама: блок и скорости\n"
          "по тому же правилу строит LAMMPS. Что не переносится (нагрев стенками,\n"
          "другие шаги и схемы, жидкость и газ, поверхность), сказано в файле.\n"
          "\n"
-         "Запуск: cd ПАПКА && lmp -in " << LammpsScriptName
-      << "  или  mpirun -np 8 lmp -in " << LammpsScriptName << "\n";
+         "Запуск: cd ПАПКА && lmp -in "
+      << LammpsScriptName << "  или  mpirun -np 8 lmp -in " << LammpsScriptName << "\n";
   out << Extract(HelpText(separator), "\nНачальные параметры:", "\nЗапись:");
   out << "\nОпыт:\n"
          "  -o, --output ПАПКА          папка, обязательна (создаётся)\n"
@@ -531,21 +532,22 @@ TLammpsDeckSummary WriteLammpsDeck(const TLammpsOptions& options, char separator
     deck.Molecules = block.Count;
     if (block.Count == 0) throw ERecordError("в блоке нет ни одной молекулы");
     // LAMMPS keeps no molecule outside its box: the block must lie inside.
-    const long double right = block.Left + block.Spacing * block.Columns +
-                              (block.Rows > 1 ? block.Spacing / 2 : 0);
+    const long double right =
+        block.Left + block.Spacing * block.Columns + (block.Rows > 1 ? block.Spacing / 2 : 0);
     const long double top = block.RowStep * block.Rows + block.Bottom;
     if (!(block.Left + block.Spacing > 0) || !(right < ConstL) ||
         !(block.RowStep + block.Bottom > 0) || !(top < ConstL)) {
-      throw ERecordError("блок молекул не помещается в сосуд: увеличьте --size или уменьшите "
-                         "--molecules");
+      throw ERecordError(
+          "блок молекул не помещается в сосуд: увеличьте --size или уменьшите "
+          "--molecules");
     }
     deck.DataFile = block.Count <= LammpsDataMaxMolecules;
     if (deck.DataFile) {
       SeedRandom(deck.Seed);
       InitAtoms();
     }
-    deck.Cutoff = options.Cutoff ? *options.Cutoff
-                                 : std::ceil(ConstL / units.Length * std::sqrt(2.0L)) + 1;
+    deck.Cutoff =
+        options.Cutoff ? *options.Cutoff : std::ceil(ConstL / units.Length * std::sqrt(2.0L)) + 1;
     const TNotCarried notes = NotCarriedOf(options.Run);
     deck.NotCarried = notes.User;
 

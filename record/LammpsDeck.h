@@ -66,10 +66,10 @@ TLatticeBlock StartBlock();
 /// What a deck holds, for the caller's report.
 struct TLammpsDeckSummary {
   std::int32_t Molecules = 0;
-  bool DataFile = false;     ///< the start set up here, in data.dravik
+  bool DataFile = false;  ///< the start set up here, in data.dravik
   std::uint64_t Seed = 0;
-  std::int32_t Steps = 0;    ///< LAMMPS steps: the cycles less the first, of step 0
-  long double Cutoff = 0;    ///< in units of r0
+  std::int32_t Steps = 0;  ///< LAMMPS steps: the cycles less the first, of step 0
+  long double Cutoff = 0;  ///< in units of r0
   /// One line per setting of the run that the deck does not carry over.
   std::vector<std::string> NotCarried;
 };

@@ -46,9 +46,10 @@ int main(int argc, char** argv) {
            0);
   }
   if (!options.Cutoff && deck.Molecules > LammpsDataMaxMolecules) {
-    Report("без обрезки каждая молекула соседствует со всеми: LAMMPS хранит все пары; "
-           "для больших N задайте --cutoff",
-           0);
+    Report(
+        "без обрезки каждая молекула соседствует со всеми: LAMMPS хранит все пары; "
+        "для больших N задайте --cutoff",
+        0);
   }
   std::fprintf(stderr, "dravik-lammps: «%s»: молекул %d, шагов %d, зерно %llu, старт %s\n",
                options.Run.Output.c_str(), deck.Molecules, deck.Steps,

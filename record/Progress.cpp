@@ -32,7 +32,8 @@ std::string ProgressText(std::int64_t done, std::int64_t total, double seconds) 
   const double fraction = total > 0 ? std::clamp(double(done) / double(total), 0.0, 1.0) : 0;
   const int filled = static_cast<int>(fraction * Cells);
   std::string text = "[";
-  text.append(static_cast<std::size_t>(filled), '#').append(static_cast<std::size_t>(Cells - filled), '.');
+  text.append(static_cast<std::size_t>(filled), '#')
+      .append(static_cast<std::size_t>(Cells - filled), '.');
   text += "] ";
   text += std::to_string(done) + "/" + std::to_string(total) + " циклов, ";
   if (done > 0 && seconds > 0) {

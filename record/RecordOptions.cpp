@@ -211,8 +211,7 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
   }
   if (rows > MaxRecordRows) {
     throw EUsageError("строк получится " + std::to_string(rows) + ", а вкладка построения " +
-                      "прочтёт не больше " + std::to_string(MaxRecordRows) +
-                      "; увеличьте --every");
+                      "прочтёт не больше " + std::to_string(MaxRecordRows) + "; увеличьте --every");
   }
   return options;
 }
@@ -262,8 +261,8 @@ std::string HelpText(char separator) {
         break;
       case TKind::Choice: {
         const auto selected = static_cast<std::size_t>(option.Opening.Index);
-        line(name + " ВИД", caption + " (по умолчанию " +
-                                std::string(option.Option.Words[selected]) + "):");
+        line(name + " ВИД",
+             caption + " (по умолчанию " + std::string(option.Option.Words[selected]) + "):");
         for (std::size_t i = 0; i < static_cast<std::size_t>(option.ItemCount()); ++i) {
           std::string item =
               "  " + std::string(option.Option.Words[i]) + " (" + std::to_string(i) + ")";

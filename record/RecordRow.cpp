@@ -26,7 +26,9 @@ long double Column(F&& compute) {
   }
 }
 
-long double RmsSpeed() { return std::sqrt(CurrentSpeedSquareSum / static_cast<long double>(ConstN)); }
+long double RmsSpeed() {
+  return std::sqrt(CurrentSpeedSquareSum / static_cast<long double>(ConstN));
+}
 
 }  // namespace
 

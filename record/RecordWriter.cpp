@@ -1,14 +1,14 @@
 #include "record/RecordWriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace DravikRecord {
 
@@ -64,8 +64,8 @@ std::string OutputTarget(const std::string& fileName, bool replace) {
                              " — символьная ссылка на несуществующий файл; запись идёт только " +
                              "в обычный файл, по ссылке — только в существующий");
       }
-      throw EOutputRefused(Quoted(fileName) + " — символьная ссылка, по которой не пройти: " +
-                           std::strerror(error));
+      throw EOutputRefused(Quoted(fileName) +
+                           " — символьная ссылка, по которой не пройти: " + std::strerror(error));
     }
     target = resolved;
     std::free(resolved);
@@ -188,10 +188,10 @@ void TRecordWriter::CheckTargetStillRegular() {
   struct stat info {};
   if (::lstat(target_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     Discard();
-    throw EWriteError("на месте " + Quoted(target_) + " во время расчёта появился не файл (" +
-                      (S_ISLNK(info.st_mode) ? std::string("символьная ссылка")
-                                             : KindOf(info.st_mode)) +
-                      "); он оставлен как есть");
+    throw EWriteError(
+        "на месте " + Quoted(target_) + " во время расчёта появился не файл (" +
+        (S_ISLNK(info.st_mode) ? std::string("символьная ссылка") : KindOf(info.st_mode)) +
+        "); он оставлен как есть");
   }
 }
 

@@ -2,11 +2,11 @@
 
 #include <chrono>
 
-#include "model/DravikCore.h"
 #include "base/FloatErrors.h"
+#include "base/TextConvert.h"
+#include "model/DravikCore.h"
 #include "record/RecordWriter.h"
 #include "run/RunController.h"
-#include "base/TextConvert.h"
 
 namespace DravikRecord {
 
@@ -15,8 +15,7 @@ std::uint64_t ClockSeed() {
   return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-TRecordSummary RecordRun(const TRecordOptions& options, char separator,
-                         const TRecordHooks& hooks) {
+TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TRecordHooks& hooks) {
   TRecordSummary summary;
   summary.Seed = options.Seed ? *options.Seed : ClockSeed();
 
@@ -79,8 +78,8 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator,
     throw ERecordError(error.what());
   } catch (const DravikBase::EFloatError& error) {
     // As in the window, an arithmetic error ends the run where it happens.
-    throw ERecordError(std::string("расчёт прерван ошибкой «") + error.what() + "»; пройдено циклов: " +
-                       std::to_string(cycle) + "; файл не записан");
+    throw ERecordError(std::string("расчёт прерван ошибкой «") + error.what() +
+                       "»; пройдено циклов: " + std::to_string(cycle) + "; файл не записан");
   } catch (const DravikBase::EOutOfMemory& error) {
     throw ERecordError(std::string(error.what()) + "; файл не записан");
   }

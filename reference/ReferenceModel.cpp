@@ -113,7 +113,8 @@ void CountEnergies() {
     CurrentSpeedSquareSum += v2;
     const long double ek = v2 * ConstM / 2;
     long double ep = 0;
-    for (std::int32_t j = k + 1; j <= ConstN; ++j) ep += PairPotential(Distance(a, Atoms[j], false));
+    for (std::int32_t j = k + 1; j <= ConstN; ++j)
+      ep += PairPotential(Distance(a, Atoms[j], false));
     CurrentFullEk += ek;
     CurrentFullEp += ep;
     for (std::int32_t j = 1; j <= k - 1; ++j) ep += PairPotential(Distance(a, Atoms[j], false));

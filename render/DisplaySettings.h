@@ -30,8 +30,8 @@ inline constexpr TColor SysButtonFace{true, 0, 0, 0};
 /// button-face colour stands for right now.
 constexpr DravikBase::TPixel ColorPixel(TColor color, DravikBase::TPixel buttonFace) {
   if (color.ButtonFace) return buttonFace;
-  return 0xFF000000u | (DravikBase::TPixel{color.R} << 16) |
-         (DravikBase::TPixel{color.G} << 8) | DravikBase::TPixel{color.B};
+  return 0xFF000000u | (DravikBase::TPixel{color.R} << 16) | (DravikBase::TPixel{color.G} << 8) |
+         DravikBase::TPixel{color.B};
 }
 
 /// One entry of a colour box: its caption (UTF-8) and its colour. Entry 0
@@ -49,28 +49,17 @@ inline constexpr int PaletteSize = 22;
 /// the entry. The plain colours have the values of the basic HTML colour
 /// keywords, whatever their captions suggest.
 inline constexpr std::array<TPaletteEntry, PaletteSize> DisplayPalette{{
-    {"По умолчанию", std::nullopt},
-    {"Черный", Rgb(0, 0, 0)},
-    {"Темно-красный", Rgb(128, 0, 0)},
-    {"Зеленый", Rgb(0, 128, 0)},
-    {"Оливковый", Rgb(128, 128, 0)},
-    {"Темно-синий", Rgb(0, 0, 128)},
-    {"Фиолетовый", Rgb(128, 0, 128)},
-    {"Темно-зеленый", Rgb(0, 128, 128)},
-    {"Темно-серый", Rgb(128, 128, 128)},
-    {"Светло-серый", Rgb(192, 192, 192)},
-    {"Красный", Rgb(255, 0, 0)},
-    {"Лимонный", Rgb(0, 255, 0)},
-    {"Желтый", Rgb(255, 255, 0)},
-    {"Синий", Rgb(0, 0, 255)},
-    {"Розовый", Rgb(255, 0, 255)},
-    {"Голубой", Rgb(0, 255, 255)},
-    {"Белый", Rgb(255, 255, 255)},
-    {"Светло-зеленый", Rgb(192, 220, 192)},
-    {"Небесный", Rgb(166, 202, 240)},
-    {"Кремовый", Rgb(255, 251, 240)},
-    {"Серый", Rgb(160, 160, 164)},
-    {"Фоновый", SysButtonFace},
+    {"По умолчанию", std::nullopt},      {"Черный", Rgb(0, 0, 0)},
+    {"Темно-красный", Rgb(128, 0, 0)},   {"Зеленый", Rgb(0, 128, 0)},
+    {"Оливковый", Rgb(128, 128, 0)},     {"Темно-синий", Rgb(0, 0, 128)},
+    {"Фиолетовый", Rgb(128, 0, 128)},    {"Темно-зеленый", Rgb(0, 128, 128)},
+    {"Темно-серый", Rgb(128, 128, 128)}, {"Светло-серый", Rgb(192, 192, 192)},
+    {"Красный", Rgb(255, 0, 0)},         {"Лимонный", Rgb(0, 255, 0)},
+    {"Желтый", Rgb(255, 255, 0)},        {"Синий", Rgb(0, 0, 255)},
+    {"Розовый", Rgb(255, 0, 255)},       {"Голубой", Rgb(0, 255, 255)},
+    {"Белый", Rgb(255, 255, 255)},       {"Светло-зеленый", Rgb(192, 220, 192)},
+    {"Небесный", Rgb(166, 202, 240)},    {"Кремовый", Rgb(255, 251, 240)},
+    {"Серый", Rgb(160, 160, 164)},       {"Фоновый", SysButtonFace},
 }};
 
 /// A colour box of the display group and the colour its entry 0 gives.

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "render/DisplaySettings.h"
 #include "model/DravikCore.h"
+#include "render/DisplaySettings.h"
 
 using DravikBase::TPixel;
 
@@ -51,8 +51,8 @@ std::int64_t ScreenPixel(long double x) {
 // Cells 1..SquareCount of the occupancy grid, column i from X and row j from
 // Y, cell (i, j) spanning (i-1)*ConstQ to i*ConstQ on both axes.
 void DrawArea(TPixel color) {
-  const std::int64_t n = std::min<std::int64_t>(DravikCore::SquareCount,
-                                                DravikCore::Square.Side() - 2);
+  const std::int64_t n =
+      std::min<std::int64_t>(DravikCore::SquareCount, DravikCore::Square.Side() - 2);
   const long double q = DravikCore::ConstQ;
   for (std::int64_t i = 1; i <= n; ++i) {
     const std::uint8_t* column = DravikCore::Square[i];
@@ -115,9 +115,8 @@ std::int32_t ToScreen(long double x) {
   const long double v = ScreenValue(x);
   CheckFloatFlags();
   const std::int64_t pixel = RoundPixel(v);
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(pixel, std::numeric_limits<std::int32_t>::min(),
-                               std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      pixel, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 void ClearBackScreen(DravikBase::IPicture& picture) {

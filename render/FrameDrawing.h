@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "render/ScreenBuffer.h"
 #include "base/WindowRoles.h"
+#include "render/ScreenBuffer.h"
 
 namespace DravikRender {
 

@@ -89,7 +89,10 @@ void TScreenBuffer::FillEllipse(std::int64_t left, std::int64_t top, std::int64_
     TInt128 lo = l, hi = middle;
     while (lo < hi) {
       const TInt128 mid = lo + (hi - lo) / 2;
-      if (inside(mid)) hi = mid; else lo = mid + 1;
+      if (inside(mid))
+        hi = mid;
+      else
+        lo = mid + 1;
     }
     const TInt128 first = lo, last = l + r - 1 - lo;  // inclusive
     const TInt128 x0 = std::max<TInt128>(first, 0), x1 = std::min<TInt128>(last + 1, Width);

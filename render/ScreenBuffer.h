@@ -35,14 +35,14 @@ class TScreenBuffer {
   /// Fills the whole surface.
   void Fill(TPixel color);
   /// Fills the pixels of the box (left, top, right, bottom).
-  void FillRect(std::int64_t left, std::int64_t top, std::int64_t right,
-                std::int64_t bottom, TPixel color);
+  void FillRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                TPixel color);
   /// Fills the ellipse inscribed in the box: pixel (x, y) is inside when its
   /// centre (x + 1/2, y + 1/2) lies in the closed ellipse with centre
   /// ((left + right) / 2, (top + bottom) / 2) and semi-axes (right - left) / 2
   /// and (bottom - top) / 2. Decided in exact integer arithmetic.
-  void FillEllipse(std::int64_t left, std::int64_t top, std::int64_t right,
-                   std::int64_t bottom, TPixel color);
+  void FillEllipse(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                   TPixel color);
 
  private:
   static std::size_t Index(int x, int y) {

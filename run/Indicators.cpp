@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "model/DravikCore.h"
 #include "base/TextConvert.h"
+#include "model/DravikCore.h"
 
 using DravikBase::FloatChecked;
-using DravikBase::IRunControls;
 using DravikBase::IntToText;
+using DravikBase::IRunControls;
 using DravikBase::RealToText;
 using DravikBase::TControl;
 

@@ -3,11 +3,11 @@
 #include <limits>
 #include <string>
 
-#include "render/DisplaySettings.h"
+#include "base/TextConvert.h"
 #include "model/DravikCore.h"
+#include "render/DisplaySettings.h"
 #include "render/FrameDrawing.h"
 #include "run/Indicators.h"
-#include "base/TextConvert.h"
 #include "run/TimeStepControl.h"
 
 using DravikBase::CheckFloatFlags;

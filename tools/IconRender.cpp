@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-
 #include <cstdio>
 #include <cstdlib>
 

@@ -11,13 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
 
-#include "model/DravikCore.h"
 #include "app/Controls.h"
 #include "app/DravikMain.h"
+#include "model/DravikCore.h"
 
 namespace {
 
@@ -69,19 +68,22 @@ int main(int argc, char** argv) {
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (saved || DravikCore::CurrentCycles < cycles) return;
     saved = form.grab().save(file);
-    for (const char* row : {"ViewCurrentCyclesLabel", "ViewCurrentSysTimeLabel", "ViewCurrentPowerLabel",
-                            "ViewCurrentFullEkLabel", "ViewCurrentFullEpLabel", "ViewCurrentFullELabel",
-                            "ViewCurrentFullElLabel", "ViewCurrentFullTLabel", "ViewCurrentPhase1Label",
-                            "ViewCurrentPhase2Label", "ViewCurrentPhase1TLabel", "ViewCurrentPhase2TLabel",
-                            "ViewCurrentFaultLabel", "ViewCurrentDeltaTimeLabel", "ViewCurrentMinRLabel",
-                            "ViewCurrentCollisionLabel", "ViewCurrentErrorLabel"}) {
+    for (const char* row :
+         {"ViewCurrentCyclesLabel", "ViewCurrentSysTimeLabel", "ViewCurrentPowerLabel",
+          "ViewCurrentFullEkLabel", "ViewCurrentFullEpLabel", "ViewCurrentFullELabel",
+          "ViewCurrentFullElLabel", "ViewCurrentFullTLabel", "ViewCurrentPhase1Label",
+          "ViewCurrentPhase2Label", "ViewCurrentPhase1TLabel", "ViewCurrentPhase2TLabel",
+          "ViewCurrentFaultLabel", "ViewCurrentDeltaTimeLabel", "ViewCurrentMinRLabel",
+          "ViewCurrentCollisionLabel", "ViewCurrentErrorLabel"}) {
       std::printf("%s %s\n", row, qPrintable(form.findChild<QLabel*>(row)->text()));
     }
     form.ViewStartButtonClick();  // Stop
   });
   poll.start(0);
   QTimer::singleShot(200, &form, [&form] { form.ViewStartButtonClick(); });
-  QTimer::singleShot(400, &app, [&] { if (!form.RunController().Running()) app.quit(); });
+  QTimer::singleShot(400, &app, [&] {
+    if (!form.RunController().Running()) app.quit();
+  });
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (saved && !form.RunController().Running()) app.quit();
   });

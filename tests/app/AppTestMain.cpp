@@ -1,9 +1,8 @@
 // The window tests need a QApplication; they run on the offscreen platform,
 // also when CTest lists them without the test's environment.
-#include <QApplication>
-
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <clocale>
 
 int main(int argc, char* argv[]) {

@@ -3,6 +3,8 @@
 // is an exception the test catches instead of the end of the test process.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -10,9 +12,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 

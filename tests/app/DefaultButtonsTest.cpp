@@ -45,10 +45,10 @@ TEST_F(DefaultsTest, ModelDefaultsSetTheEightModelTextsOnly) {
   Scramble();
   Click("ViewConstDefaultButton");
   const std::pair<const char*, const char*> expected[] = {
-      {"ViewConstLEdit", "3e-6"},        {"ViewConstR0Edit", "4e-8"},
-      {"ViewConstCEdit", "1,3"},         {"ViewConstQEdit", "1e-7"},
-      {"ViewConstMEdit", "2,1587e-22"},  {"ViewConstU0Edit", "2,7613e-14"},
-      {"ViewConstKEdit", "1,3806e-16"},  {"ViewConstNEdit", "1000"}};
+      {"ViewConstLEdit", "3e-6"},       {"ViewConstR0Edit", "4e-8"},
+      {"ViewConstCEdit", "1,3"},        {"ViewConstQEdit", "1e-7"},
+      {"ViewConstMEdit", "2,1587e-22"}, {"ViewConstU0Edit", "2,7613e-14"},
+      {"ViewConstKEdit", "1,3806e-16"}, {"ViewConstNEdit", "1000"}};
   for (const auto& [edit, text] : expected) EXPECT_EQ(Text(edit), text) << edit;
   ExpectUntouched(StartEdits);
   EXPECT_EQ(Text("ViewSystemRdEdit"), "x");
@@ -62,10 +62,11 @@ TEST_F(DefaultsTest, StartDefaultsIncludeTheAreaBoxButNotTheCentreBox) {
     Scramble();
     Find<QCheckBox>("ViewStartCenterCheckBox")->setChecked(centre);
     Click("ViewStartDefaultButton");
-    const std::pair<const char*, const char*> texts[] = {
-        {"ViewStartFullEkEdit", "1e-2"},     {"ViewStartDeltaEkEdit", "0"},
-        {"ViewStartMaxElEdit", "0"},         {"ViewStartDeltaTimeEdit", "1e-13"},
-        {"ViewStartStepKindEdit", "1"}};
+    const std::pair<const char*, const char*> texts[] = {{"ViewStartFullEkEdit", "1e-2"},
+                                                         {"ViewStartDeltaEkEdit", "0"},
+                                                         {"ViewStartMaxElEdit", "0"},
+                                                         {"ViewStartDeltaTimeEdit", "1e-13"},
+                                                         {"ViewStartStepKindEdit", "1"}};
     for (const auto& [edit, text] : texts) EXPECT_EQ(Text(edit), text) << edit;
     EXPECT_EQ(Find<TRadioGroup>("ViewStartFormKindGroup")->ItemIndex(), 1);
     EXPECT_EQ(Find<TRadioGroup>("ViewStartStepKindGroup")->ItemIndex(), 1);

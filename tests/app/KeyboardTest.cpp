@@ -2,7 +2,6 @@
 // the buttons' kinds, and a focused button answering Enter itself.
 #include "tests/app/AppTestSupport.h"
 
-
 namespace DravikAppTest {
 namespace {
 
@@ -12,8 +11,8 @@ class KeyboardTest : public TFormTest {
  protected:
   void Press(Qt::Key key, QWidget* focus = nullptr) {
     if (focus != nullptr) focus->setFocus();
-    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
-                                                                : form.get();
+    QWidget* target =
+        QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : form.get();
     QTest::keyClick(target, key);
   }
 

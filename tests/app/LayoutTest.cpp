@@ -5,11 +5,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QToolButton>
-
 #include <set>
 
 #include "tests/app/AppTestSupport.h"
-
 
 namespace DravikAppTest {
 namespace {
@@ -273,9 +271,8 @@ TEST_F(LayoutTest, SevenFlatTabsWithTheDemonstrationActive) {
   ASSERT_NE(pages, nullptr);
   EXPECT_EQ(pages->geometry(), QRect(0, 0, 1018, 744));
   const std::pair<const char*, const char*> tabs[] = {
-      {"ViewSheet", " Демонстрация "}, {"PlotSheet", " Построение "},
-      {"TestSheet", " Тест "},         {"OptionsSheet", " Настройки "},
-      {"InfoSheet", " Справка "},      {"VersionSheet", " Версии "},
+      {"ViewSheet", " Демонстрация "}, {"PlotSheet", " Построение "}, {"TestSheet", " Тест "},
+      {"OptionsSheet", " Настройки "}, {"InfoSheet", " Справка "},    {"VersionSheet", " Версии "},
       {"AboutSheet", " О программе "}};
   ASSERT_EQ(pages->PageCount(), 7);
   for (int i = 0; i < 7; ++i) {
@@ -347,7 +344,7 @@ QStringList FocusOrder(QWidget* box) {
     if (first == nullptr) first = w;
     if (!(w->focusPolicy() & Qt::TabFocus) || !box->isAncestorOf(w)) continue;
     QWidget* named = w;
-    if (qobject_cast<QRadioButton*>(w)) named = w->parentWidget();  // its radio group
+    if (qobject_cast<QRadioButton*>(w)) named = w->parentWidget();     // its radio group
     if (named->objectName().isEmpty()) named = named->parentWidget();  // a list's editor
     if (order.isEmpty() || order.back() != named->objectName()) order << named->objectName();
   }

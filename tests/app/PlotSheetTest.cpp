@@ -4,11 +4,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
-
 #include <vector>
 
-#include "tests/app/AppTestSupport.h"
 #include "plot/RunRecord.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace DravikAppTest {
 namespace {
@@ -27,10 +26,12 @@ class PlotSheetTest : public TFormTest {
 
   /// A run-record file whose rows are given column by column; the other
   /// columns hold -1.
-  QString WriteRecord(const char* name, int rows, const std::vector<std::pair<int, std::vector<long double>>>& columns) {
+  QString WriteRecord(const char* name, int rows,
+                      const std::vector<std::pair<int, std::vector<long double>>>& columns) {
     std::vector<long double> table(std::size_t(rows) * DravikPlot::RecordColumns, -1.0L);
     for (const auto& [c, values] : columns) {
-      for (int r = 0; r < rows; ++r) table[std::size_t(r) * DravikPlot::RecordColumns + c] = values[r];
+      for (int r = 0; r < rows; ++r)
+        table[std::size_t(r) * DravikPlot::RecordColumns + c] = values[r];
     }
     const QString path = dir.filePath(name);
     QFile file(path);
@@ -68,7 +69,9 @@ class PlotSheetTest : public TFormTest {
     return Find<DravikApp::TImage>("PlotMainScreen")->Image().pixel(x, y);
   }
 
-  void ClickAt(const char* name, QPoint at) { QTest::mouseClick(Find(name), Qt::LeftButton, {}, at); }
+  void ClickAt(const char* name, QPoint at) {
+    QTest::mouseClick(Find(name), Qt::LeftButton, {}, at);
+  }
 
   QTemporaryDir dir;
   QString seenTitle, seenFolder, seenName;

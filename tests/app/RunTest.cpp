@@ -4,9 +4,9 @@
 // inside the run's event passes.
 #include <QAbstractEventDispatcher>
 
-#include "tests/app/AppTestSupport.h"
 #include "model/DravikCore.h"
 #include "run/RunController.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace DravikAppTest {
 namespace {

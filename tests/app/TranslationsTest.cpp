@@ -1,5 +1,7 @@
 // Qt's own texts follow the user's language, and Russian, the window's, when
 // the locale asks for none.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -7,9 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTranslator>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "app/Translations.h"
@@ -47,9 +46,9 @@ TEST(TranslationsTest, TheCatalogueFollowsTheLocaleWithRussianByDefault) {
   } rows[] = {
       {"C", "qtbase_ru.qm", QLocale::Russian},  // asks for no language
       {"ru_RU", "qtbase_ru.qm", QLocale::C},
-      {"de_DE", "qtbase_de.qm", QLocale::C},    // the user's language, which Qt speaks
-      {"en_US", "", QLocale::C},                // Qt's texts are English already
-      {"eo", "qtbase_ru.qm", QLocale::Russian}, // a language Qt has no catalogue for
+      {"de_DE", "qtbase_de.qm", QLocale::C},     // the user's language, which Qt speaks
+      {"en_US", "", QLocale::C},                 // Qt's texts are English already
+      {"eo", "qtbase_ru.qm", QLocale::Russian},  // a language Qt has no catalogue for
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.locale);

@@ -64,9 +64,14 @@ TEST(FloatErrors, RoundingIsTiesToEvenAndNeverWraps) {
     long double x;
     std::int32_t expected;
   };
-  const Case cases[] = {{2.5L, 2},         {3.5L, 4},          {-2.5L, -2},
-                        {0.5L, 0},         {1.5L, 2},          {-0.49L, 0},
-                        {2147483647.0L, 2147483647}, {-2147483648.0L, -2147483647 - 1},
+  const Case cases[] = {{2.5L, 2},
+                        {3.5L, 4},
+                        {-2.5L, -2},
+                        {0.5L, 0},
+                        {1.5L, 2},
+                        {-0.49L, 0},
+                        {2147483647.0L, 2147483647},
+                        {-2147483648.0L, -2147483647 - 1},
                         {2147483647.4L, 2147483647}};
   for (const Case& c : cases) EXPECT_EQ(RoundToInt32(c.x), c.expected) << static_cast<double>(c.x);
 

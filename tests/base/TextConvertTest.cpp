@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -6,10 +8,7 @@
 #include <random>
 #include <regex>
 
-#include <gtest/gtest.h>
-
 #include "base/TextConvert.h"
-
 
 namespace {
 
@@ -21,7 +20,9 @@ using DravikBase::TextToReal;
 std::string RealMessage(const std::string& text) {
   return "'" + text + "' is not a valid floating point value";
 }
-std::string IntMessage(const std::string& text) { return "'" + text + "' is not a valid integer value"; }
+std::string IntMessage(const std::string& text) {
+  return "'" + text + "' is not a valid integer value";
+}
 
 // ---- RealToText --------------------------------------------------------------
 
@@ -91,7 +92,8 @@ TEST(RealToText, LeavesNoFlagAndKeepsTheRoundingMode) {
 TEST(RealToText, RoundTripsThroughTheParser) {
   // Fifteen digits survive a text round trip exactly when the value has at
   // most fifteen significant digits.
-  for (long double x : {0.2L, 1e-5L, 123456.789L, 6.02214076e23L, 2.7613e-14L, -1.3806e-16L, 5e4931L}) {
+  for (long double x :
+       {0.2L, 1e-5L, 123456.789L, 6.02214076e23L, 2.7613e-14L, -1.3806e-16L, 5e4931L}) {
     EXPECT_EQ(TextToReal(RealToText(x, ','), ','), x) << RealToText(x, ',');
   }
 }
@@ -141,15 +143,40 @@ TEST(TextToReal, RejectedForms) {
     const char* text;
     char separator;
   } cases[] = {
-      {"", ','},           {"   ", ','},        {"+", ','},          {"-", ','},
-      {",", ','},          {"e5", ','},         {",e5", ','},        {"1e", ','},
-      {"1e+", ','},        {"1e5,5", ','},      {"1,5,", ','},       {"1,,5", ','},
-      {"--1", ','},        {"+-1", ','},        {"1 2", ','},        {"1,5 x", ','},
-      {"\t1", ','},        {"1\t", ','},        {"1.5", ','},        {"1,5", '.'},
-      {"2,7613e-14", '.'}, {"0x10", ','},       {"inf", ','},        {"nan", ','},
-      {"INF", ','},        {"1e5000", ','},     {"-1e5000", ','},    {"1,2e4932", ','},
-      {"1e99999999999999999999", ','},          {"1 e5", ','},       {"1e 5", ','},
-      {"\xd0\xb0", ','},   {"1\xc2\xa0", ','},  {"1d5", ','},
+      {"", ','},
+      {"   ", ','},
+      {"+", ','},
+      {"-", ','},
+      {",", ','},
+      {"e5", ','},
+      {",e5", ','},
+      {"1e", ','},
+      {"1e+", ','},
+      {"1e5,5", ','},
+      {"1,5,", ','},
+      {"1,,5", ','},
+      {"--1", ','},
+      {"+-1", ','},
+      {"1 2", ','},
+      {"1,5 x", ','},
+      {"\t1", ','},
+      {"1\t", ','},
+      {"1.5", ','},
+      {"1,5", '.'},
+      {"2,7613e-14", '.'},
+      {"0x10", ','},
+      {"inf", ','},
+      {"nan", ','},
+      {"INF", ','},
+      {"1e5000", ','},
+      {"-1e5000", ','},
+      {"1,2e4932", ','},
+      {"1e99999999999999999999", ','},
+      {"1 e5", ','},
+      {"1e 5", ','},
+      {"\xd0\xb0", ','},
+      {"1\xc2\xa0", ','},
+      {"1d5", ','},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -177,8 +204,14 @@ TEST(TextToInt, AcceptedForms) {
     const char* text;
     std::int32_t value;
   } cases[] = {
-      {"0", 0},       {"1000", 1000},       {"  12", 12},           {"+7", 7},
-      {"-0", 0},      {"-15", -15},         {"007", 7},             {"2147483647", 2147483647},
+      {"0", 0},
+      {"1000", 1000},
+      {"  12", 12},
+      {"+7", 7},
+      {"-0", 0},
+      {"-15", -15},
+      {"007", 7},
+      {"2147483647", 2147483647},
       {"-2147483648", std::numeric_limits<std::int32_t>::min()},
       {"000000000000000000000000042", 42},
   };
@@ -186,9 +219,27 @@ TEST(TextToInt, AcceptedForms) {
 }
 
 TEST(TextToInt, RejectedForms) {
-  for (const char* text : {"", " ", "+", "-", "12 ", "1,0", "1.0", "1e3", "2147483648",
-                           "-2147483649", "99999999999999999999", "4294967296", "--1", "+-1",
-                           " - 1", "$10", "0x10", "1 2", "\t1", "a", "12a"}) {
+  for (const char* text : {"",
+                           " ",
+                           "+",
+                           "-",
+                           "12 ",
+                           "1,0",
+                           "1.0",
+                           "1e3",
+                           "2147483648",
+                           "-2147483649",
+                           "99999999999999999999",
+                           "4294967296",
+                           "--1",
+                           "+-1",
+                           " - 1",
+                           "$10",
+                           "0x10",
+                           "1 2",
+                           "\t1",
+                           "a",
+                           "12a"}) {
     SCOPED_TRACE(text);
     try {
       TextToInt(text);
@@ -209,8 +260,8 @@ class TTextSource {
 
   std::string Next() {
     static const std::string alphabet = " +-0123456789,.eE\txa";
-    static const char* seeds[] = {"2,7613e-14", "1000", "-1,5E+10", " 3e-6 ", "1e4932",
-                                  "2147483647", "-2147483648", "1e-4951", "  +0,5"};
+    static const char* seeds[] = {"2,7613e-14", "1000",        "-1,5E+10", " 3e-6 ", "1e4932",
+                                  "2147483647", "-2147483648", "1e-4951",  "  +0,5"};
     std::string s;
     if (Pick(2) == 0) {
       const std::size_t length = Pick(14);
@@ -237,7 +288,9 @@ class TTextSource {
   }
 
  private:
-  std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+  std::size_t Pick(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+  }
   std::mt19937 random_;
 };
 

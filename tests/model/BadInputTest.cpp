@@ -53,10 +53,25 @@ TEST_F(BadInput, BadParametersEndInAnError) {
       {"zero r0", [] { ConstR0 = 0; }, kInvalid},
       {"negative r0", [] { ConstR0 = -4e-8L; }, kInvalid},
       {"negative count", [] { ConstN = -5; }, kInvalid},
-      {"negative count, rectangle", [] { ConstN = -5; StartFormKind = 0; }, kInvalid},
+      {"negative count, rectangle",
+       [] {
+         ConstN = -5;
+         StartFormKind = 0;
+       },
+       kInvalid},
       {"largest count", [] { ConstN = 2147483647; }, kMemory},
-      {"count whose rectangle overflows", [] { ConstN = 2147483647; StartFormKind = 0; }, kInvalid},
-      {"large count refused before allocating", [] { ConstN = 2000000000; StartFormKind = 0; }, kMemory},
+      {"count whose rectangle overflows",
+       [] {
+         ConstN = 2147483647;
+         StartFormKind = 0;
+       },
+       kInvalid},
+      {"large count refused before allocating",
+       [] {
+         ConstN = 2000000000;
+         StartFormKind = 0;
+       },
+       kMemory},
       {"grid the machine cannot hold", [] { SquareCount = 2147483000; }, kMemory},
       {"vessel of size 0", [] { ConstL = 0; }, kDivide},
       {"vessel of 2 or more", [] { ConstL = 2.5L; }, kInvalid},

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/model/ModelTestSupport.h"
 #include "model/EnergyAccounting.h"
+#include "tests/model/ModelTestSupport.h"
 
 using namespace DravikCore;
 
@@ -136,7 +136,8 @@ TEST(LowerPartnerSums, AddOneByOneInPartnerOrderForEveryRangeOfMolecules) {
       }
       AddLowerFromUpperRows(u.data(), n, from, to, got.data());
       for (std::int32_t k = 1; k <= n; ++k) {
-        ASSERT_EQ(std::memcmp(&got[k], &want[k], 10), 0) << "k " << k << " in [" << from << ", " << to << ")";
+        ASSERT_EQ(std::memcmp(&got[k], &want[k], 10), 0)
+            << "k " << k << " in [" << from << ", " << to << ")";
       }
     }
   }

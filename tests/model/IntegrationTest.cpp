@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cmath>
+#include <ostream>
 
 #include "tests/model/ModelTestSupport.h"
 
@@ -20,7 +19,8 @@ struct TScheme {
 // Test names and failure messages show the scheme's name.
 void PrintTo(const TScheme& scheme, std::ostream* os) { *os << scheme.name; }
 
-const TScheme kSchemes[] = {{"Verlet", &StepVerlet}, {"RungeKutta", &StepRungeKutta}, {"Euler", &StepEuler}};
+const TScheme kSchemes[] = {
+    {"Verlet", &StepVerlet}, {"RungeKutta", &StepRungeKutta}, {"Euler", &StepEuler}};
 
 class EveryScheme : public DravikTest::ModelTest, public ::testing::WithParamInterface<TScheme> {
  protected:

@@ -59,7 +59,8 @@ TEST_F(PairLaw, ForceIsMinusTheDerivativeOfThePotential) {
   for (long double r : {0.95L * r0, 1.1L * r0, 1.5L * r0, 3 * r0}) {
     const long double h = r * 1e-7L;
     const long double slope = (PairPotential(r + h) - PairPotential(r - h)) / (2 * h);
-    EXPECT_NEAR(static_cast<double>(PairForce(r) / -slope), 1.0, 1e-9) << static_cast<double>(r / r0);
+    EXPECT_NEAR(static_cast<double>(PairForce(r) / -slope), 1.0, 1e-9)
+        << static_cast<double>(r / r0);
   }
 }
 

@@ -2,13 +2,12 @@
 // of many cycles for every scheme and for the walls and surface in between.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <functional>
+#include <ostream>
 #include <vector>
 
-#include "tests/model/ModelTestSupport.h"
 #include "reference/ReferenceModel.h"
+#include "tests/model/ModelTestSupport.h"
 
 using namespace DravikCore;
 using DravikTest::SameBits;
@@ -64,9 +63,9 @@ struct TSnapshot {
   for (std::size_t k = 1; k < a.atoms.size(); ++k) {
     const TAtomRec& p = a.atoms[k];
     const TAtomRec& q = b.atoms[k];
-    const long double pv[] = {p.X, p.Y, p.VX, p.VY, p.FX, p.FY,
+    const long double pv[] = {p.X,     p.Y,     p.VX,     p.VY,     p.FX,     p.FY,
                               p.NextX, p.NextY, p.NextVX, p.NextVY, p.NextFX, p.NextFY};
-    const long double qv[] = {q.X, q.Y, q.VX, q.VY, q.FX, q.FY,
+    const long double qv[] = {q.X,     q.Y,     q.VX,     q.VY,     q.FX,     q.FY,
                               q.NextX, q.NextY, q.NextVX, q.NextVY, q.NextFX, q.NextFY};
     for (int f = 0; f < 12; ++f)
       if (!SameBits(pv[f], qv[f]))
@@ -141,11 +140,11 @@ TEST_P(ReferenceIdentity, SmallHotBlockWithWallsAndSupply) {
   DravikTest::SetWindowDefaults();
   ConstN = 200;  // large enough to share the pair passes between two threads
   StartFormKind = 0;
-  StartFullEk = 20;        // hot enough to reach the walls and evaporate
-  StartDeltaEk = 0.01L;    // and heated at every hit
+  StartFullEk = 20;      // hot enough to reach the walls and evaporate
+  StartDeltaEk = 0.01L;  // and heated at every hit
   StartMaxEl = 1;
   StartDeltaTime = 2e-12L;
-  CompareRuns(620);        // past the first 600-cycle window
+  CompareRuns(620);  // past the first 600-cycle window
   EXPECT_GT(CurrentCollisions, 0);
   EXPECT_NE(EpWindowTotal, 0);
 }
@@ -223,7 +222,10 @@ TEST_F(KeptPotentials, AMovedMoleculeOrANewLawIsComputedAfresh) {
   const Case cases[] = {
       {"unchanged", [] {}},
       {"one molecule moved", [] { Atoms[7].X += 1e-9L; }},
-      {"every molecule moved", [] { for (auto& a : Atoms) a.Y = a.Y * 1.001L; }},
+      {"every molecule moved",
+       [] {
+         for (auto& a : Atoms) a.Y = a.Y * 1.001L;
+       }},
       {"a new energy parameter", [] { ConstU0 *= 2; }},
       {"a new distance parameter", [] { ConstR0 *= 1.01L; }},
   };

@@ -26,7 +26,11 @@ struct TState {
   long double reals[8];
 
   static TState Take() {
-    return {Atoms, ConstN, CurrentPhase1Count, CurrentPhase2Count, Square.Side(),
+    return {Atoms,
+            ConstN,
+            CurrentPhase1Count,
+            CurrentPhase2Count,
+            Square.Side(),
             {CurrentMinR, CurrentFullEk, CurrentFullEp, CurrentSpeedSum, StartFullE, EpWindowSum,
              CurrentPhase1Ek, CurrentPhase2Ek}};
   }
@@ -41,11 +45,15 @@ struct TState {
   for (std::size_t k = 0; k < a.atoms.size(); ++k) {
     const TAtomRec& p = a.atoms[k];
     const TAtomRec& q = b.atoms[k];
-    const long double pv[] = {p.X, p.Y, p.VX, p.VY, p.FX, p.FY, p.NextX, p.NextY, p.NextVX, p.NextVY, p.NextFX, p.NextFY};
-    const long double qv[] = {q.X, q.Y, q.VX, q.VY, q.FX, q.FY, q.NextX, q.NextY, q.NextVX, q.NextVY, q.NextFX, q.NextFY};
+    const long double pv[] = {p.X,     p.Y,     p.VX,     p.VY,     p.FX,     p.FY,
+                              p.NextX, p.NextY, p.NextVX, p.NextVY, p.NextFX, p.NextFY};
+    const long double qv[] = {q.X,     q.Y,     q.VX,     q.VY,     q.FX,     q.FY,
+                              q.NextX, q.NextY, q.NextVX, q.NextVY, q.NextFX, q.NextFY};
     for (int f = 0; f < 12; ++f)
-      if (!SameBits(pv[f], qv[f])) return ::testing::AssertionFailure() << "molecule " << k << " field " << f;
-    if (p.FreeSteps != q.FreeSteps) return ::testing::AssertionFailure() << "molecule " << k << " FreeSteps";
+      if (!SameBits(pv[f], qv[f]))
+        return ::testing::AssertionFailure() << "molecule " << k << " field " << f;
+    if (p.FreeSteps != q.FreeSteps)
+      return ::testing::AssertionFailure() << "molecule " << k << " FreeSteps";
   }
   return ::testing::AssertionSuccess();
 }
@@ -92,7 +100,8 @@ TEST_F(StopRequest, AStoppedStepOrAccountingLeavesTheLastCompleteCycle) {
       RequestStop();
       EXPECT_THROW(CountEnergies(), EStopped);
       DiscardStep();
-      EXPECT_TRUE(Same(before, TState::Take())) << "stopped in the accounting, " << threads << " threads";
+      EXPECT_TRUE(Same(before, TState::Take()))
+          << "stopped in the accounting, " << threads << " threads";
 
       // The request gone, the same cycle runs as if nothing had happened.
       ClearStopRequest();
@@ -147,10 +156,18 @@ TEST(MemoryLimits, TheLeastHeadroomLessAMarginIsAffordable) {
   };
   const Case cases[] = {
       {"available only", {.Available = 8 * GiB}, 8.0L * GiB},
-      {"cgroup limit less its use", {.Available = 20 * GiB, .CgroupLimit = 300 * MiB, .CgroupUsage = 20 * MiB}, 280.0L * MiB},
-      {"address space less the mapped", {.Available = 20 * GiB, .AddressSpaceLimit = 4 * GiB, .AddressSpaceUsed = 3 * GiB}, 1.0L * GiB},
-      {"data segment less the used", {.Available = 20 * GiB, .DataLimit = 2 * GiB, .DataUsed = 512 * MiB}, 1.5L * GiB},
-      {"a limit already exceeded", {.Available = 20 * GiB, .CgroupLimit = 100 * MiB, .CgroupUsage = 200 * MiB}, 0},
+      {"cgroup limit less its use",
+       {.Available = 20 * GiB, .CgroupLimit = 300 * MiB, .CgroupUsage = 20 * MiB},
+       280.0L * MiB},
+      {"address space less the mapped",
+       {.Available = 20 * GiB, .AddressSpaceLimit = 4 * GiB, .AddressSpaceUsed = 3 * GiB},
+       1.0L * GiB},
+      {"data segment less the used",
+       {.Available = 20 * GiB, .DataLimit = 2 * GiB, .DataUsed = 512 * MiB},
+       1.5L * GiB},
+      {"a limit already exceeded",
+       {.Available = 20 * GiB, .CgroupLimit = 100 * MiB, .CgroupUsage = 200 * MiB},
+       0},
   };
   for (const Case& c : cases) {
     const long double want = std::max(c.least - c.least / 8 - 32.0L * MiB, 0.0L);
@@ -172,9 +189,18 @@ TEST_F(MemoryCheck, ARunBeyondTheLimitsIsRefusedAndThePreviousRunKept) {
   const Case cases[] = {
       // Each array alone is under half of a 24 GiB machine; together they are not.
       {"60 million molecules, 20 GiB available", {.Available = 20 * GiB}, 60000000, 30},
-      {"a 400 MB grid in a 300 MB cgroup", {.Available = 20 * GiB, .CgroupLimit = 300 * MiB, .CgroupUsage = 10 * MiB}, 10, 20000},
-      {"an address-space limit", {.Available = 20 * GiB, .AddressSpaceLimit = 2 * GiB, .AddressSpaceUsed = 1 * GiB}, 3000000, 30},
-      {"a data-segment limit", {.Available = 20 * GiB, .DataLimit = 1 * GiB, .DataUsed = 100 * MiB}, 3000000, 30},
+      {"a 400 MB grid in a 300 MB cgroup",
+       {.Available = 20 * GiB, .CgroupLimit = 300 * MiB, .CgroupUsage = 10 * MiB},
+       10,
+       20000},
+      {"an address-space limit",
+       {.Available = 20 * GiB, .AddressSpaceLimit = 2 * GiB, .AddressSpaceUsed = 1 * GiB},
+       3000000,
+       30},
+      {"a data-segment limit",
+       {.Available = 20 * GiB, .DataLimit = 1 * GiB, .DataUsed = 100 * MiB},
+       3000000,
+       30},
   };
   for (const Case& c : cases) {
     ResetModel();

@@ -19,7 +19,8 @@ class Walls : public DravikTest::ModelTest {
     ConstM = 2;
     ConstU0 = 1;
   }
-  static TAtomRec& Molecule(std::int32_t k, long double x, long double y, long double vx, long double vy) {
+  static TAtomRec& Molecule(std::int32_t k, long double x, long double y, long double vx,
+                            long double vy) {
     TAtomRec& a = Atoms[k];
     a.X = x, a.Y = y, a.VX = vx, a.VY = vy;
     return a;
@@ -68,7 +69,8 @@ TEST_F(Walls, HeatingRaisesEachHitsEnergyAndCountsIt) {
   const TAtomRec& a = Atoms[1];
   const long double ek = (a.VX * a.VX + a.VY * a.VY) * ConstM / 2;
   EXPECT_NEAR(static_cast<double>(ek / (25 * 1.01L * 1.01L)), 1.0, 1e-17);
-  EXPECT_NEAR(static_cast<double>(CurrentFullEl), static_cast<double>(25 * (1.01L * 1.01L - 1)), 1e-15);
+  EXPECT_NEAR(static_cast<double>(CurrentFullEl), static_cast<double>(25 * (1.01L * 1.01L - 1)),
+              1e-15);
   EXPECT_EQ(CurrentCollisions, 2);
   EXPECT_EQ(StartDeltaEk, 0.01L);  // limit |1 * 1 * 1| not yet reached
 }
@@ -117,12 +119,9 @@ TEST_F(Walls, EscapedMoleculeIsLeftAloneAndThePassGoesOn) {
     const char* name;
     long double x, y;
   } cases[] = {
-      {"2.5 L to the right", 25, 5},
-      {"just beyond 2L above", 5, 20.5L},
-      {"beyond -L to the left", -10.5L, 5},
-      {"beyond -L below", 5, -11},
-      {"x not a number", nan, 5},
-      {"y not a number", 5, nan},
+      {"2.5 L to the right", 25, 5},        {"just beyond 2L above", 5, 20.5L},
+      {"beyond -L to the left", -10.5L, 5}, {"beyond -L below", 5, -11},
+      {"x not a number", nan, 5},           {"y not a number", 5, nan},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

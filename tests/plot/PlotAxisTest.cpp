@@ -8,10 +8,9 @@
 #include <limits>
 
 #include "base/FloatErrors.h"
+#include "base/TextConvert.h"
 #include "plot/PlotAxis.h"
 #include "plot/RunRecord.h"
-#include "base/TextConvert.h"
-
 
 namespace {
 
@@ -32,7 +31,8 @@ TFloatFault FaultOf(const std::function<void()>& f) {
 }
 
 TEST(AxisBounds, StartMinimumIsTheExtendedValueNearestTo1E4932) {
-  const std::array<std::uint8_t, ValueBytes> expected = {0xCD, 0xF6, 0x7E, 0x5C, 0xA9, 0xB2, 0x2C, 0xD7, 0xFE, 0x7F};
+  const std::array<std::uint8_t, ValueBytes> expected = {0xCD, 0xF6, 0x7E, 0x5C, 0xA9,
+                                                         0xB2, 0x2C, 0xD7, 0xFE, 0x7F};
   EXPECT_EQ(EncodeExtended(StartMinimum), expected);
   EXPECT_EQ(DravikBase::RealToText(StartMinimum, ','), "1E4932");
 }
@@ -90,7 +90,8 @@ TEST(AxisBounds, OptionsApplyUpperThenLower) {
 
 TEST(AxisBounds, DoubleMaximumBeyondTheRangeIsAnOverflow) {
   TAxisBounds b{0, LDBL_MAX / 1.5L};
-  EXPECT_EQ(FaultOf([&] { ApplyBoundOptions(b, UpperDoubleMaximum, LowerMinimum); }), TFloatFault::Overflow);
+  EXPECT_EQ(FaultOf([&] { ApplyBoundOptions(b, UpperDoubleMaximum, LowerMinimum); }),
+            TFloatFault::Overflow);
   TAxisBounds fits{0, LDBL_MAX / 2};
   ApplyBoundOptions(fits, UpperDoubleMaximum, LowerMinusMaximum);
   EXPECT_EQ(fits.Max, LDBL_MAX);

@@ -16,8 +16,8 @@
 #include "plot/PlotAxis.h"
 #include "plot/PlotBuilder.h"
 #include "plot/PlotSurface.h"
-#include "tests/plot/PlotTestSupport.h"
 #include "plot/RunRecord.h"
+#include "tests/plot/PlotTestSupport.h"
 
 namespace {
 
@@ -33,7 +33,9 @@ std::size_t CountColor(const TPlotView& v, std::uint32_t color) {
   return std::size_t(std::count(v.Pixels.begin(), v.Pixels.end(), color));
 }
 
-std::uint32_t At(const TPlotView& v, int x, int y) { return v.Pixels[std::size_t(y) * PlotWidth + x]; }
+std::uint32_t At(const TPlotView& v, int x, int y) {
+  return v.Pixels[std::size_t(y) * PlotWidth + x];
+}
 
 // 9 vertical lines of 700 pixels and 6 horizontal lines of 1000, crossing in
 // 54 pixels.
@@ -131,9 +133,17 @@ TEST_F(PlotBuilderTest, FileWithoutWholeRowDrawsTheGridAndLabelsTheStartBounds) 
     const struct {
       int x, y;
       std::uint32_t color;
-    } pixels[] = {{0, 0, Face},          {99, 99, Face},         {100, 0, SilverColor}, {100, 699, SilverColor},
-                  {900, 350, SilverColor}, {999, 350, Face},     {0, 100, SilverColor}, {999, 600, SilverColor},
-                  {550, 699, Face},      {100, 100, SilverColor}, {999, 699, Face}};
+    } pixels[] = {{0, 0, Face},
+                  {99, 99, Face},
+                  {100, 0, SilverColor},
+                  {100, 699, SilverColor},
+                  {900, 350, SilverColor},
+                  {999, 350, Face},
+                  {0, 100, SilverColor},
+                  {999, 600, SilverColor},
+                  {550, 699, Face},
+                  {100, 100, SilverColor},
+                  {999, 699, Face}};
     for (const auto& p : pixels) EXPECT_EQ(At(v, p.x, p.y), p.color) << p.x << ", " << p.y;
   }
 }
@@ -148,9 +158,10 @@ TEST_F(PlotBuilderTest, PolylineThroughTheWholeRows) {
   const struct {
     int x, y;
     std::uint32_t color;
-  } pixels[] = {{1, 699, BlueColor},   {200, 400, BlueColor}, {399, 400, BlueColor}, {400, 400, BlueColor},
-                {400, 201, BlueColor}, {400, 200, BlueColor}, {999, 0, BlueColor},   {401, 199, Face},
-                {401, 401, Face},      {300, 400, BlueColor}, {300, 300, SilverColor}};
+  } pixels[] = {{1, 699, BlueColor},   {200, 400, BlueColor},  {399, 400, BlueColor},
+                {400, 400, BlueColor}, {400, 201, BlueColor},  {400, 200, BlueColor},
+                {999, 0, BlueColor},   {401, 199, Face},       {401, 401, Face},
+                {300, 400, BlueColor}, {300, 300, SilverColor}};
   for (const auto& p : pixels) EXPECT_EQ(At(v, p.x, p.y), p.color) << p.x << ", " << p.y;
 }
 
@@ -172,8 +183,18 @@ TEST_F(PlotBuilderTest, DegenerateAxesDrawNoPolyline) {
       {"all X equal and positive", {3, 3, 3}, {1, 2, 3}, {}, "3", "3"},
       {"one row, positive", {3}, {2}, {}, "3", "3"},
       {"one row, negative: bounds 0 and the value", {-2}, {-5}, {}, "-2", "0"},
-      {"zero and zero on Y", {1, 2}, {1, 2}, {0, 0, LowerMinimum, UpperMaximum, LowerZero, UpperZero}, "1", "2"},
-      {"zero and minus maximum on X", {1, 2}, {1, 2}, {0, 0, LowerMinusMaximum, UpperZero, LowerMinimum, UpperMaximum}, "0", "0"},
+      {"zero and zero on Y",
+       {1, 2},
+       {1, 2},
+       {0, 0, LowerMinimum, UpperMaximum, LowerZero, UpperZero},
+       "1",
+       "2"},
+      {"zero and minus maximum on X",
+       {1, 2},
+       {1, 2},
+       {0, 0, LowerMinusMaximum, UpperZero, LowerMinimum, UpperMaximum},
+       "0",
+       "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,8 +239,16 @@ TEST_F(PlotBuilderTest, FailedBuildLeavesTheViewAsItWas) {
       {"X selector typed over", {1, 2}, {1, 2}, {-1, ColumnY}, std::strerror(EINVAL)},
       {"Y selector typed over", {1, 2}, {1, 2}, {ColumnX, -1}, std::strerror(EINVAL)},
       {"NaN in Y", {1, 2}, {1, nan}, {}, "Invalid floating point operation"},
-      {"double maximum beyond the range", {1, 1e4932L}, {1, 2}, {0, 0, LowerMinimum, UpperDoubleMaximum}, "Floating point overflow"},
-      {"infinities on both sides", {-INFINITY, INFINITY}, {1, 2}, {}, "Invalid floating point operation"},
+      {"double maximum beyond the range",
+       {1, 1e4932L},
+       {1, 2},
+       {0, 0, LowerMinimum, UpperDoubleMaximum},
+       "Floating point overflow"},
+      {"infinities on both sides",
+       {-INFINITY, INFINITY},
+       {1, 2},
+       {},
+       "Invalid floating point operation"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,8 +257,8 @@ TEST_F(PlotBuilderTest, FailedBuildLeavesTheViewAsItWas) {
     const TPlotView before = view;
     const std::string bad = dir_.File("bad.dat");
     WriteBytes(bad, RecordBytes(int(c.x.size()), [&](int r, int col) {
-      return col == ColumnX ? c.x[r] : col == ColumnY ? c.y[r] : 0.0L;
-    }));
+                 return col == ColumnX ? c.x[r] : col == ColumnY ? c.y[r] : 0.0L;
+               }));
     TPlotOptions options = c.options;
     if (options.ColumnX == 0) options.ColumnX = ColumnX;
     if (options.ColumnY == 0) options.ColumnY = ColumnY;
@@ -272,8 +301,14 @@ TEST(PlotBuilderMemory, ColumnsBeyondTheLimitsAreRefusedBeforeReading) {
     bool refused;
   } cases[] = {
       {"21 GB file, 4 GiB available", huge, {.Available = 4096 * MiB}, true},
-      {"21 GB file, a 2 GiB cgroup", huge, {.Available = 20000 * MiB, .CgroupLimit = 2048 * MiB, .CgroupUsage = 0}, true},
-      {"small file, an address space nearly used up", small, {.AddressSpaceLimit = 1000 * MiB, .AddressSpaceUsed = 990 * MiB}, true},
+      {"21 GB file, a 2 GiB cgroup",
+       huge,
+       {.Available = 20000 * MiB, .CgroupLimit = 2048 * MiB, .CgroupUsage = 0},
+       true},
+      {"small file, an address space nearly used up",
+       small,
+       {.AddressSpaceLimit = 1000 * MiB, .AddressSpaceUsed = 990 * MiB},
+       true},
       {"small file, room enough", small, {.Available = 100 * MiB}, false},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // outcome is a picture or an error of the file or of the arithmetic, the view
 // is unchanged by a failure, and the file is never written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,12 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include <sys/stat.h>
-
 #include "base/FloatErrors.h"
 #include "plot/PlotBuilder.h"
-#include "tests/plot/PlotTestSupport.h"
 #include "plot/RunRecord.h"
+#include "tests/plot/PlotTestSupport.h"
 
 namespace {
 
@@ -60,8 +59,8 @@ TFileStamp Stamp(const std::string& path) {
 }
 
 std::size_t Hash(const std::vector<std::uint32_t>& pixels) {
-  return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(pixels.data()),
-                                                        pixels.size() * sizeof(pixels[0])));
+  return std::hash<std::string_view>()(std::string_view(
+      reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(pixels[0])));
 }
 
 TEST(PlotFuzz, RandomAndTruncatedFiles) {
@@ -86,7 +85,8 @@ TEST(PlotFuzz, RandomAndTruncatedFiles) {
       const int c = int(random() % 15);
       std::vector<long double> col(std::size_t(n) + 1);
       f.ReadRecordColumn(c, n, col);
-      for (int r = 0; r < n; ++r) ASSERT_TRUE(SameBits(col[r + 1], ValueAt(bytes, std::size_t(15 * r + c))));
+      for (int r = 0; r < n; ++r)
+        ASSERT_TRUE(SameBits(col[r + 1], ValueAt(bytes, std::size_t(15 * r + c))));
       f.Close();
     }
 
@@ -107,14 +107,17 @@ TEST(PlotFuzz, RandomAndTruncatedFiles) {
     try {
       BuildPlot(path, options, ',', 0xFFF0F0F0u, view);
       ++built;
-      for (const auto& label : view.Labels) EXPECT_FALSE(label.empty() || label.rfind("before", 0) == 0);
+      for (const auto& label : view.Labels)
+        EXPECT_FALSE(label.empty() || label.rfind("before", 0) == 0);
       EXPECT_EQ(view.Pixels.size(), std::size_t(PlotWidth) * PlotHeight);
     } catch (const EInOutError&) {
       ++fileErrors;
-      EXPECT_TRUE(view.Labels == previousLabels && view.Pixels.data() == previousPixels && Hash(view.Pixels) == previousHash);
+      EXPECT_TRUE(view.Labels == previousLabels && view.Pixels.data() == previousPixels &&
+                  Hash(view.Pixels) == previousHash);
     } catch (const DravikBase::EFloatError&) {
       ++floatErrors;
-      EXPECT_TRUE(view.Labels == previousLabels && view.Pixels.data() == previousPixels && Hash(view.Pixels) == previousHash);
+      EXPECT_TRUE(view.Labels == previousLabels && view.Pixels.data() == previousPixels &&
+                  Hash(view.Pixels) == previousHash);
     }
 
     const TFileStamp after = Stamp(path);
@@ -127,7 +130,8 @@ TEST(PlotFuzz, RandomAndTruncatedFiles) {
   EXPECT_GT(built, 100);
   EXPECT_GT(fileErrors, 20);
   EXPECT_GT(floatErrors, 5);
-  std::printf("fuzz: %d built, %d file errors, %d floating-point errors\n", built, fileErrors, floatErrors);
+  std::printf("fuzz: %d built, %d file errors, %d floating-point errors\n", built, fileErrors,
+              floatErrors);
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ TPixels Draw(int w, int h, long double x0, long double y0, long double x1, long 
 // column (row by row for steep lines) from the exact rational line: pixel k
 // along the longer axis has its other coordinate at dv k / du rounded to
 // nearest, a tie going back toward the start.
-TPixels Reference(int w, int h, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+TPixels Reference(int w, int h, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                  std::int64_t y1) {
   __extension__ typedef __int128 Wide;
   TPixels out;
   const std::int64_t dx = x1 - x0, dy = y1 - y0;
@@ -123,8 +124,10 @@ TEST(RasterLine, CutOfAFarEndKeepsThePixels) {
     const bool outward = random() % 2;
     s.MoveTo(outward ? x0 : x1, outward ? y0 : y1);
     s.LineTo(outward ? x1 : x0, outward ? y1 : y0);
-    const TPixels expected = outward ? Reference(w, h, x0, y0, x1, y1) : Reference(w, h, x1, y1, x0, y0);
-    ASSERT_EQ(Painted(s), expected) << "(" << x0 << ", " << y0 << ") and (" << x1 << ", " << y1 << ")";
+    const TPixels expected =
+        outward ? Reference(w, h, x0, y0, x1, y1) : Reference(w, h, x1, y1, x0, y0);
+    ASSERT_EQ(Painted(s), expected)
+        << "(" << x0 << ", " << y0 << ") and (" << x1 << ", " << y1 << ")";
   }
 }
 
@@ -137,7 +140,8 @@ TEST(RasterLine, FarEndPointsAreClippedWithoutOverflow) {
   EXPECT_EQ(Draw(10, 6, Inf, 5, -1, 5), row5);
   EXPECT_EQ(Draw(10, 6, -1e30L, -1e30L, 1e30L, 1e30L), diagonal);
   EXPECT_EQ(Draw(10, 6, 0, 0, 0x1p70L, 0x1p70L), diagonal);
-  EXPECT_EQ(Draw(10, 6, 0, -Inf, 0, Inf), (TPixels{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}));
+  EXPECT_EQ(Draw(10, 6, 0, -Inf, 0, Inf),
+            (TPixels{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}));
   EXPECT_EQ(Draw(10, 6, -1e4000L, -1e4000L, -1e4000L, 1e4000L), TPixels{});
   EXPECT_EQ(Draw(10, 6, 2, 2, std::numeric_limits<long double>::quiet_NaN(), 3), TPixels{});
 }
@@ -150,7 +154,8 @@ TEST(RasterLine, LineToContinuesFromTheLastPoint) {
   s.LineTo(4, 4);
   s.LineTo(-Inf, 4);
   s.LineTo(1, 1);  // from a far point back in: flat at y = 1 by then
-  TPixels expected = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4}, {0, 1}};
+  TPixels expected = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3},
+                      {4, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4}, {0, 1}};
   EXPECT_EQ(Painted(s), expected);
 }
 

@@ -47,7 +47,8 @@ inline void AppendValue(std::vector<std::uint8_t>& bytes, long double v) {
 }
 
 /// The bytes of `rows` rows whose value in column c of row r is value(r, c).
-inline std::vector<std::uint8_t> RecordBytes(int rows, const std::function<long double(int, int)>& value) {
+inline std::vector<std::uint8_t> RecordBytes(int rows,
+                                             const std::function<long double(int, int)>& value) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve(std::size_t(rows) * DravikPlot::RowBytes);
   for (int r = 0; r < rows; ++r)

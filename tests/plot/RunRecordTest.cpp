@@ -1,6 +1,9 @@
 // The run-record reader: value encoding, counting, addressing, the block
 // reader against single-value decoding, and every failing file step.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cfloat>
@@ -9,12 +12,8 @@
 #include <limits>
 #include <random>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "tests/plot/PlotTestSupport.h"
 #include "plot/RunRecord.h"
+#include "tests/plot/PlotTestSupport.h"
 
 namespace {
 
@@ -78,7 +77,10 @@ TEST(ExtendedValue, DecodesTheUnusualEncodingsByTheirFormula) {
       {"quiet NaN", {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F}, NAN, false},
       {"signalling NaN", {1, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF}, NAN, true},
       {"pseudo-infinity", {0, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0x7F}, NAN, false},
-      {"the largest significand", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x7F}, LDBL_MAX, false},
+      {"the largest significand",
+       {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x7F},
+       LDBL_MAX,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,7 +114,8 @@ TEST_F(RecordFileTest, RowCountTakesWholeValuesThenWholeRows) {
   const struct {
     std::size_t bytes;
     std::int32_t rows;
-  } cases[] = {{0, 0}, {9, 0}, {10, 0}, {149, 0}, {150, 1}, {299, 1}, {300, 2}, {1500, 10}, {1509, 10}, {1649, 10}, {1650, 11}};
+  } cases[] = {{0, 0},   {9, 0},     {10, 0},    {149, 0},   {150, 1},  {299, 1},
+               {300, 2}, {1500, 10}, {1509, 10}, {1649, 10}, {1650, 11}};
   const auto all = RecordBytes(12, Value);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -215,7 +218,8 @@ TEST_F(RecordFileTest, ColumnMinusOneFailsBeforeReadingAnyValue) {
   } catch (const EInOutError& e) {
     EXPECT_STREQ(e.what(), std::strerror(EINVAL));
   }
-  EXPECT_EQ(x, (std::vector<long double>{Sentinel, Value(0, 0), Value(1, 0), Value(2, 0), Value(3, 0)}));
+  EXPECT_EQ(
+      x, (std::vector<long double>{Sentinel, Value(0, 0), Value(1, 0), Value(2, 0), Value(3, 0)}));
   EXPECT_EQ(y, std::vector<long double>(n + 1, Sentinel));
 }
 
@@ -357,7 +361,8 @@ TEST_F(RecordFileTest, ReadsBeyondTwoGibibytes) {
     // Row r, column 4 holds r in the last 2000 rows and a few near 2^31.
     auto put = [&](std::int64_t r) {
       const auto b = EncodeExtended(static_cast<long double>(r));
-      ASSERT_EQ(::pwrite(fd, b.data(), b.size(), off_t(r * RowBytes + 4 * ValueBytes)), ssize_t(b.size()));
+      ASSERT_EQ(::pwrite(fd, b.data(), b.size(), off_t(r * RowBytes + 4 * ValueBytes)),
+                ssize_t(b.size()));
     };
     for (std::int64_t r = rows - 2000; r < rows; ++r) put(r);
     put(0);

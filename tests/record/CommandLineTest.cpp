@@ -1,7 +1,6 @@
 // The program as a user runs it: exit statuses, messages, and Ctrl-C.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -67,8 +66,8 @@ TEST(CommandLine, ExitStatusesAndMessages) {
   TTempDir dir;
   const std::string name = dir.File("run.rec");
   const std::string errors = dir.File("stderr.txt");
-  const std::vector<std::string> small = {"-o", name, "--molecules", "20", "--cycles", "30",
-                                          "--every", "3", "--seed", "11"};
+  const std::vector<std::string> small = {"-o", name,      "--molecules", "20",     "--cycles",
+                                          "30", "--every", "3",           "--seed", "11"};
   const struct {
     const char* name;
     std::vector<std::string> extra;
@@ -81,9 +80,13 @@ TEST(CommandLine, ExitStatusesAndMessages) {
       {"unknown option", {"--speed", "2"}, 2, "неизвестный параметр «--speed»"},
       {"bad number", {"--r0", "4e-8m"}, 2, "--r0: '4e-8m' is not a valid floating point value"},
       {"arithmetic error", {"--force", "--boltzmann", "0"}, 1, "«Floating point division by zero»"},
-      {"escape reported, run goes on", {"--force", "--time-step", "2e-11"}, 0,
+      {"escape reported, run goes on",
+       {"--force", "--time-step", "2e-11"},
+       0,
        "dravik-record: Молекула покинула сосуд в цикле 3. "},
-      {"escape ends the run when asked", {"--force", "--time-step", "2e-11", "--stop-on-escape"}, 1,
+      {"escape ends the run when asked",
+       {"--force", "--time-step", "2e-11", "--stop-on-escape"},
+       1,
        "в цикле 3; расчёт остановлен (--stop-on-escape); файл не записан"},
   };
   for (const auto& c : cases) {
@@ -265,15 +268,15 @@ TEST(CommandLine, OutputThatIsNoRegularFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.force ? " --force" : ""));
     const std::string before = Kind(dir.File(c.file));
-    std::vector<std::string> args = {"-o",       dir.File(c.file), "--molecules", "20",
-                                     "--cycles", "30",             "--every",     "3"};
+    std::vector<std::string> args = {
+        "-o", dir.File(c.file), "--molecules", "20", "--cycles", "30", "--every", "3"};
     if (c.force) args.push_back("--force");
     EXPECT_EQ(TProcess(args, errors).Wait(), c.status);
     const std::string text = ReadBytes(errors);
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
     EXPECT_EQ(Kind(dir.File(c.file)), c.after.empty() ? before : c.after);
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"dangling.rec", "fifo1", "link.rec",
-                                                     "nulldev", "stderr.txt", "target.txt"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"dangling.rec", "fifo1", "link.rec", "nulldev",
+                                                     "stderr.txt", "target.txt"}));
   }
   EXPECT_EQ(ReadBytes(dir.File("target.txt")).size(), 10u * 150u);
 }
@@ -287,13 +290,13 @@ TEST(CommandLine, StepsOfZeroOrBelowAreRefused) {
     const char* option;
     const char* value;
   } cases[] = {
-      {"--time-step", "0"},   {"--time-step", "-1e-13"}, {"--time-step", "-0"},
-      {"--grid-step", "0"},   {"--grid-step", "-1e-7"},
+      {"--time-step", "0"}, {"--time-step", "-1e-13"}, {"--time-step", "-0"},
+      {"--grid-step", "0"}, {"--grid-step", "-1e-7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + c.value);
-    EXPECT_EQ(TProcess({"-o", dir.File("run.rec"), "--molecules", "20", "--cycles", "30",
-                        c.option, c.value},
+    EXPECT_EQ(TProcess({"-o", dir.File("run.rec"), "--molecules", "20", "--cycles", "30", c.option,
+                        c.value},
                        errors)
                   .Wait(),
               2);

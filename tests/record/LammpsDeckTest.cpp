@@ -23,7 +23,6 @@
 //   factor of 30 to 100 over them, the chaos of another hundred steps, and
 //   still catch a time step or a velocity unit wrong in its eighth digit.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -118,9 +117,8 @@ std::map<long long, std::vector<TDumpAtom>> ReadDump(const std::string& dump) {
 TLammpsRun RunLammps(const std::string& folder, const std::string& launcher,
                      const std::string& extra = "") {
   std::remove((folder + "/dump.dravik").c_str());
-  const std::string command = "cd '" + folder + "' && " + launcher + "lmp -in " +
-                              LammpsScriptName + " -screen none -log log.lammps " + extra +
-                              " > lammps.out 2>&1";
+  const std::string command = "cd '" + folder + "' && " + launcher + "lmp -in " + LammpsScriptName +
+                              " -screen none -log log.lammps " + extra + " > lammps.out 2>&1";
   const int status = std::system(command.c_str());
   EXPECT_EQ(status, 0) << command << "\n"
                        << "(lmp and mpirun come with the packages ./test.sh installs)\n"
@@ -172,8 +170,8 @@ class LammpsDeckTest : public ::testing::Test {
 // the bounds of the deck's rounding and LAMMPS's double arithmetic.
 TEST_F(LammpsDeckTest, StartEnergyAndForcesMatchTheModel) {
   const std::string folder = dir.File("start");
-  const TLammpsDeckSummary deck =
-      WriteLammpsDeck(DeckOptions(folder, {"--start-ek", "0.5", "--seed", "1", "--cycles", "1"}), '.');
+  const TLammpsDeckSummary deck = WriteLammpsDeck(
+      DeckOptions(folder, {"--start-ek", "0.5", "--seed", "1", "--cycles", "1"}), '.');
   ASSERT_TRUE(deck.DataFile);
   using DravikCore::Atoms;
   const std::int32_t n = DravikCore::ConstN;
@@ -233,11 +231,12 @@ TEST_F(LammpsDeckTest, StartEnergyAndForcesMatchTheModel) {
       worstForce = std::max({worstForce, ex, ey});
       worstRatio = std::max({worstRatio, ex / bx, ey / by});
     }
-    std::printf("agreement at the start (%s): potential energy %.3Lg relative (bound %.3Lg), "
-                "largest force difference %.3Lg epsilon/sigma (at most %.3Lg of its bound)\n",
-                *launcher ? "mpirun -np 2" : "one process",
-                std::fabs(run.Thermo[0].Pe - modelEnergy) / std::fabs(modelEnergy),
-                energyBound / std::fabs(modelEnergy), worstForce, worstRatio);
+    std::printf(
+        "agreement at the start (%s): potential energy %.3Lg relative (bound %.3Lg), "
+        "largest force difference %.3Lg epsilon/sigma (at most %.3Lg of its bound)\n",
+        *launcher ? "mpirun -np 2" : "one process",
+        std::fabs(run.Thermo[0].Pe - modelEnergy) / std::fabs(modelEnergy),
+        energyBound / std::fabs(modelEnergy), worstForce, worstRatio);
   }
 }
 
@@ -253,9 +252,9 @@ TEST_F(LammpsDeckTest, TrajectoryMatchesTheModelAwayFromTheWalls) {
   constexpr long double kMotionTolerance = 1e-8L;
   constexpr long double kEnergyTolerance = 1e-11L;
   const std::string folder = dir.File("run");
-  const TLammpsOptions options = DeckOptions(
-      folder, {"--molecules", "250", "--start-ek", "0.5", "--seed", "1", "--cycles",
-               std::to_string(kSteps + 1), "--every", std::to_string(kEvery)});
+  const TLammpsOptions options =
+      DeckOptions(folder, {"--molecules", "250", "--start-ek", "0.5", "--seed", "1", "--cycles",
+                           std::to_string(kSteps + 1), "--every", std::to_string(kEvery)});
   const TLammpsDeckSummary deck = WriteLammpsDeck(options, '.');
   ASSERT_TRUE(deck.DataFile);
   ASSERT_EQ(deck.Steps, kSteps);
@@ -310,10 +309,11 @@ TEST_F(LammpsDeckTest, TrajectoryMatchesTheModelAwayFromTheWalls) {
       worstPosition = std::max(worstPosition, position);
       worstVelocity = std::max(worstVelocity, velocity);
     }
-    std::printf("agreement after %d steps (%s): energies %.3Lg of the potential energy, "
-                "positions %.3Lg sigma, velocities %.3Lg sigma/tau\n",
-                kSteps, *launcher ? "mpirun -np 2" : "one process", worstEnergy / energyScale,
-                worstPosition, worstVelocity);
+    std::printf(
+        "agreement after %d steps (%s): energies %.3Lg of the potential energy, "
+        "positions %.3Lg sigma, velocities %.3Lg sigma/tau\n",
+        kSteps, *launcher ? "mpirun -np 2" : "one process", worstEnergy / energyScale,
+        worstPosition, worstVelocity);
   }
 }
 
@@ -332,7 +332,8 @@ TEST_F(LammpsDeckTest, LatticeBuiltByLammpsIsTheProgramsBlock) {
       {"letter P", {"--molecules", "250"}, 250},
       {"rectangle of nine rows", {"--molecules", "150", "--shape", "rectangle"}, 162},
       {"letter P above the limit",
-       {"--molecules", "25000", "--size", "1e-5", "--cutoff", "2.5"}, 25000},
+       {"--molecules", "25000", "--size", "1e-5", "--cutoff", "2.5"},
+       25000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -362,8 +363,9 @@ TEST_F(LammpsDeckTest, LatticeBuiltByLammpsIsTheProgramsBlock) {
       for (std::int32_t i = 1; i <= block.Columns; ++i)
         for (std::int32_t j = 0; j < block.Rows; ++j)
           if (b == 0 || i <= b || i > 3 * b || j >= 3 * b)
-            expected.push_back({(block.Left + block.Spacing * i + block.Spacing / 2 * (j % 2)) / Sigma(),
-                                (block.RowStep * (j + 1) + block.Bottom) / Sigma(), 0});
+            expected.push_back(
+                {(block.Left + block.Spacing * i + block.Spacing / 2 * (j % 2)) / Sigma(),
+                 (block.RowStep * (j + 1) + block.Bottom) / Sigma(), 0});
     }
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(c.count));
 
@@ -380,25 +382,26 @@ TEST_F(LammpsDeckTest, LatticeBuiltByLammpsIsTheProgramsBlock) {
     std::sort(expected.begin(), expected.end(),
               [&](const TCell& p, const TCell& q) { return byCell(p.X, p.Y, q.X, q.Y); });
     std::vector<TDumpAtom> built(atoms.begin() + 1, atoms.end());
-    std::sort(built.begin(), built.end(), [&](const TDumpAtom& p, const TDumpAtom& q) {
-      return byCell(p.X, p.Y, q.X, q.Y);
-    });
+    std::sort(built.begin(), built.end(),
+              [&](const TDumpAtom& p, const TDumpAtom& q) { return byCell(p.X, p.Y, q.X, q.Y); });
     const long double side = DravikCore::ConstL / Sigma();
     long double worst = 0;
     for (std::size_t i = 0; i < built.size(); ++i) {
-      worst = std::max({worst, std::fabs(built[i].X - expected[i].X),
-                        std::fabs(built[i].Y - expected[i].Y)});
+      worst = std::max(
+          {worst, std::fabs(built[i].X - expected[i].X), std::fabs(built[i].Y - expected[i].Y)});
     }
     EXPECT_LE(worst, 1e-12L * side) << "spacing " << a;
 
     // The velocity rule.
-    const long double w = std::sqrt(2 * DravikCore::StartFullEk * DravikCore::ConstU0 /
-                                    DravikCore::ConstM) / (Sigma() / Tau());
+    const long double w =
+        std::sqrt(2 * DravikCore::StartFullEk * DravikCore::ConstU0 / DravikCore::ConstM) /
+        (Sigma() / Tau());
     const long double m = std::llround(1 / DravikCore::ConstL);
     long double px = 0, py = 0, meanFraction = 0;
     int upward = 0;
     for (const TDumpAtom& atom : built) {
-      EXPECT_NEAR(std::hypot(static_cast<long double>(atom.VX), static_cast<long double>(atom.VY)), w, 1e-14L * w);
+      EXPECT_NEAR(std::hypot(static_cast<long double>(atom.VX), static_cast<long double>(atom.VY)),
+                  w, 1e-14L * w);
       const long double steps = atom.VX / w * m;  // r, a whole number
       EXPECT_NEAR(steps, std::round(steps), 1e-6L);
       px += atom.VX;
@@ -427,8 +430,8 @@ TEST_F(LammpsDeckTest, LatticeBuiltByLammpsIsTheProgramsBlock) {
 // that say what a run asked for and the deck does not carry over.
 TEST_F(LammpsDeckTest, CommandLine) {
   const std::string folder = dir.File("deck");
-  const std::vector<std::string> small = {"-o", folder, "--molecules", "20", "--seed", "3",
-                                          "--cycles", "11"};
+  const std::vector<std::string> small = {"-o",     folder, "--molecules", "20",
+                                          "--seed", "3",    "--cycles",    "11"};
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -444,11 +447,18 @@ TEST_F(LammpsDeckTest, CommandLine) {
        {"не переносится: нагрев стенками («Изменение Ек» 0.01, «Подведенная Ек» 1)",
         "не переносится: шаг по времени «Адаптивный»",
         "не переносится: схема «Эйлера (1 порядок)»"}},
-      {"a block wider than the vessel", {"-o", folder, "-f", "--size", "1e-6"}, 1,
+      {"a block wider than the vessel",
+       {"-o", folder, "-f", "--size", "1e-6"},
+       1,
        {"блок молекул не помещается в сосуд"}},
       {"no folder", {"--molecules", "20"}, 2, {"не указана папка: -o ПАПКА"}},
-      {"a cut-off of 0", {"-o", folder, "--cutoff", "0"}, 2, {"--cutoff: нужно положительное число"}},
-      {"a panel option of the recorder", {"-o", folder, "--r0", "4e-8m"}, 2,
+      {"a cut-off of 0",
+       {"-o", folder, "--cutoff", "0"},
+       2,
+       {"--cutoff: нужно положительное число"}},
+      {"a panel option of the recorder",
+       {"-o", folder, "--r0", "4e-8m"},
+       2,
        {"--r0: '4e-8m' is not a valid floating point value"}},
       {"help", {"--help"}, 0, {"--cutoff R", "--molecules ЦЕЛОЕ", "--shape ВИД"}},
   };

@@ -8,7 +8,6 @@
 #include "record/RecordOptions.h"
 #include "run/RunController.h"
 
-
 namespace {
 
 using namespace DravikRecord;
@@ -43,8 +42,8 @@ TEST(RecordOptions, DefaultsAreTheOpeningWindowsValues) {
     EXPECT_EQ(StartFullEk, 0.2L);
     EXPECT_EQ(StartDeltaEk, 0.0L);
     EXPECT_EQ(StartMaxEl, 0.0L);
-    EXPECT_EQ(StartFormKind, 1);  // "Буква П"
-    EXPECT_EQ(StartStepKind, 0);  // "Базовый"
+    EXPECT_EQ(StartFormKind, 1);                                         // "Буква П"
+    EXPECT_EQ(StartStepKind, 0);                                         // "Базовый"
     EXPECT_EQ(window.ItemIndex(TControl::ViewStartMethodKindGroup), 0);  // Verlet
     EXPECT_FALSE(window.Checked(TControl::ViewStartDeltaTimeCheckBox));
     EXPECT_EQ(options.Cycles, 1000);
@@ -64,10 +63,22 @@ struct TParseCase {
 
 TEST(RecordOptions, ValuesReachTheirControls) {
   const TParseCase cases[] = {
-      {"comma in a comma locale", {"--delta-ek", "0,01"}, ',', TControl::ViewStartDeltaEkEdit, "0,01"},
-      {"point in a comma locale", {"--delta-ek", "0.01"}, ',', TControl::ViewStartDeltaEkEdit, "0,01"},
+      {"comma in a comma locale",
+       {"--delta-ek", "0,01"},
+       ',',
+       TControl::ViewStartDeltaEkEdit,
+       "0,01"},
+      {"point in a comma locale",
+       {"--delta-ek", "0.01"},
+       ',',
+       TControl::ViewStartDeltaEkEdit,
+       "0,01"},
       {"point in a point locale", {"--max-el=1.5"}, '.', TControl::ViewStartMaxElEdit, "1.5"},
-      {"negative value", {"--time-step", "-1e-13"}, '.', TControl::ViewStartDeltaTimeEdit, "-1e-13"},
+      {"negative value",
+       {"--time-step", "-1e-13"},
+       '.',
+       TControl::ViewStartDeltaTimeEdit,
+       "-1e-13"},
       {"blanks kept", {"--size", " 3e-6 "}, '.', TControl::ViewConstLEdit, " 3e-6 "},
       {"integer", {"--molecules", "60"}, ',', TControl::ViewConstNEdit, "60"},
       {"last one wins", {"--r0", "1", "--r0", "2"}, '.', TControl::ViewConstR0Edit, "2"},
@@ -89,10 +100,9 @@ TEST(RecordOptions, ValuesReachTheirControls) {
     }
   }
 
-  const TRecordOptions run =
-      ParseOptions({"--cycles", "20000", "--every=10", "--output", "x.rec", "--seed",
-                    "18446744073709551615", "-f"},
-                   ',');
+  const TRecordOptions run = ParseOptions({"--cycles", "20000", "--every=10", "--output", "x.rec",
+                                           "--seed", "18446744073709551615", "-f"},
+                                          ',');
   EXPECT_EQ(run.Cycles, 20000);
   EXPECT_EQ(run.Every, 10);
   EXPECT_EQ(run.Output, "x.rec");
@@ -110,8 +120,12 @@ TEST(RecordOptions, BadCommandLinesAreRefusedByName) {
       {{"-o", "a", "extra"}, '.', "лишний аргумент «extra»"},
       {{"-o", "a", "--cycles"}, '.', "параметру --cycles нужно значение"},
       {{"-o", "a", "--force=yes"}, '.', "параметр --force не принимает значения"},
-      {{"-o", "a", "--lattice", "1,3"}, '.', "--lattice: '1,3' is not a valid floating point value"},
-      {{"-o", "a", "--lattice", "1.3.1"}, ',', "--lattice: '1.3.1' is not a valid floating point value"},
+      {{"-o", "a", "--lattice", "1,3"},
+       '.',
+       "--lattice: '1,3' is not a valid floating point value"},
+      {{"-o", "a", "--lattice", "1.3.1"},
+       ',',
+       "--lattice: '1.3.1' is not a valid floating point value"},
       {{"-o", "a", "--u0", "1e5000"}, '.', "--u0: '1e5000' is not a valid floating point value"},
       {{"-o", "a", "--molecules", "1.5"}, '.', "--molecules: '1.5' is not a valid integer value"},
       {{"-o", "a", "--shape", "circle"}, '.', "--shape: «circle» — не из списка"},
@@ -156,8 +170,10 @@ TEST(RecordOptions, HelpNamesEveryOptionAndItsDefault) {
     // default; every other value with a text no default has.
     for (const char* value : {"0", "1"}) {
       std::vector<std::string> args = {"-o", "a", name};
-      if (kind == " ВИД") args.push_back(value);
-      else if (!kind.empty()) args.push_back("2");
+      if (kind == " ВИД")
+        args.push_back(value);
+      else if (!kind.empty())
+        args.push_back("2");
       TRecordOptions parsed;
       ASSERT_NO_THROW(parsed = ParseOptions(args, ',')) << name;
       for (const auto& [control, text] : parsed.Edits)
@@ -174,9 +190,8 @@ TEST(RecordOptions, HelpNamesEveryOptionAndItsDefault) {
   // display group) has its option.
   EXPECT_EQ(reached.size(), 17u);
   for (const char* shown : {"(по умолчанию 1,125)", "(по умолчанию 2,7613e-14)",
-                            "(по умолчанию 2e-1)", "(по умолчанию letter-p)",
-                            "(по умолчанию base)", "(по умолчанию verlet)",
-                            "(по умолчанию 1000)"}) {
+                            "(по умолчанию 2e-1)", "(по умолчанию letter-p)", "(по умолчанию base)",
+                            "(по умолчанию verlet)", "(по умолчанию 1000)"}) {
     EXPECT_NE(help.find(shown), std::string::npos) << shown;
   }
 }

@@ -60,7 +60,8 @@ TEST_F(RecordRowTest, ColumnsInTheSelectorsOrder) {
   TRecordRow expected = Expected;
   expected[ColumnRmsSpeed] = std::sqrt(5.0L);
   const TRecordRow row = CurrentRecordRow();
-  for (int c = 0; c < DravikPlot::RecordColumns; ++c) EXPECT_EQ(row[c], expected[c]) << "column " << c;
+  for (int c = 0; c < DravikPlot::RecordColumns; ++c)
+    EXPECT_EQ(row[c], expected[c]) << "column " << c;
 }
 
 // A zero denominator gives 0 in the columns that divide by it, the rest keep
@@ -71,18 +72,28 @@ TEST_F(RecordRowTest, ZeroDenominatorsGiveZero) {
     std::function<void()> change;
     std::set<int> zeroed;
   } cases[] = {
-      {"no molecules", [] { ConstN = 0; },
+      {"no molecules",
+       [] { ConstN = 0; },
        {ColumnMeanSpeed, ColumnRmsSpeed, ColumnPressure, ColumnDispersion, ColumnTemperature,
         ColumnTotalEnergy, ColumnSuppliedEnergy, ColumnPotentialEnergy, ColumnKineticEnergy}},
-      {"no time yet (x/0)", [] { CurrentTime = 0; },
+      {"no time yet (x/0)", [] { CurrentTime = 0; }, {ColumnTime, ColumnPressure, ColumnFrequency}},
+      {"no time, no hits (0/0)",
+       [] {
+         CurrentTime = 0;
+         CurrentCollisions = 0;
+       },
        {ColumnTime, ColumnPressure, ColumnFrequency}},
-      {"no time, no hits (0/0)", [] { CurrentTime = 0; CurrentCollisions = 0; },
-       {ColumnTime, ColumnPressure, ColumnFrequency}},
-      {"Boltzmann constant 0", [] { ConstK = 0; },
+      {"Boltzmann constant 0",
+       [] { ConstK = 0; },
        {ColumnTemperature, ColumnLiquidTemperature, ColumnGasTemperature}},
-      {"U0 of 0", [] { ConstU0 = 0; },
+      {"U0 of 0",
+       [] { ConstU0 = 0; },
        {ColumnTotalEnergy, ColumnSuppliedEnergy, ColumnPotentialEnergy, ColumnKineticEnergy}},
-      {"empty phases", [] { CurrentPhase1Count = 0; CurrentPhase2Count = 0; },
+      {"empty phases",
+       [] {
+         CurrentPhase1Count = 0;
+         CurrentPhase2Count = 0;
+       },
        {ColumnLiquidCount, ColumnGasCount, ColumnLiquidTemperature, ColumnGasTemperature}},
   };
   for (const auto& c : cases) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "model/DravikCore.h"
-#include "record/RecordOptions.h"
 #include "plot/RunRecord.h"
+#include "record/RecordOptions.h"
 
 namespace DravikRecordTest {
 
@@ -63,11 +63,10 @@ inline void WriteText(const std::string& name, const std::string& text) {
 /// cycles.
 inline DravikRecord::TRecordOptions SmallRun(const std::string& output,
                                              std::vector<std::string> extra = {}) {
-  std::vector<std::string> args = {"-o",         output,      "--molecules", "40",
-                                   "--shape",    "rectangle", "--size",      "6e-7",
-                                   "--start-ek", "5",         "--delta-ek",  "0.05",
-                                   "--max-el",   "1",         "--cycles",    "120",
-                                   "--seed",     "7"};
+  std::vector<std::string> args = {
+      "-o",       output, "--molecules", "40",  "--shape",    "rectangle",
+      "--size",   "6e-7", "--start-ek",  "5",   "--delta-ek", "0.05",
+      "--max-el", "1",    "--cycles",    "120", "--seed",     "7"};
   args.insert(args.end(), extra.begin(), extra.end());
   return DravikRecord::ParseOptions(args, '.');
 }
@@ -75,7 +74,7 @@ inline DravikRecord::TRecordOptions SmallRun(const std::string& output,
 /// Every whole row of a run-record file, read through the plotting tab's
 /// reader: columns[c][r + 1] is row r of column c.
 inline std::vector<std::vector<long double>> ReadColumns(const std::string& name,
-                                                        std::int32_t& rows) {
+                                                         std::int32_t& rows) {
   DravikPlot::TRecordFile file;
   file.Open(name);
   rows = file.RowCount();

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -8,8 +7,8 @@
 
 #include <cstring>
 
-#include "tests/record/RecordTestSupport.h"
 #include "record/RecordWriter.h"
+#include "tests/record/RecordTestSupport.h"
 
 namespace {
 
@@ -35,8 +34,7 @@ TEST(RecordWriter, RefusesBeforeWritingAnything) {
   } cases[] = {
       {"existing file", dir.File("taken.rec"), false, "уже существует; --force перезапишет его"},
       {"folder", dir.File(""), true, "— это папка"},
-      {"missing folder", dir.File("none/x.rec"), true,
-       "не удалось создать временный файл рядом с"},
+      {"missing folder", dir.File("none/x.rec"), true, "не удалось создать временный файл рядом с"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,26 +1,24 @@
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 
+#include "base/TextConvert.h"
 #include "model/DravikCore.h"
-#include "tests/record/RecordTestSupport.h"
 #include "record/Recorder.h"
 #include "run/RunController.h"
-#include "base/TextConvert.h"
-
+#include "tests/record/RecordTestSupport.h"
 
 namespace {
 
 using namespace DravikRecord;
 using namespace DravikPlot;
+using DravikBase::TControl;
 using DravikRecordTest::ReadBytes;
 using DravikRecordTest::ReadColumns;
 using DravikRecordTest::SmallRun;
 using DravikRecordTest::TTempDir;
-using DravikBase::TControl;
 
 class RecorderTest : public ::testing::Test {
  protected:
@@ -61,8 +59,10 @@ TEST_F(RecorderTest, FileHoldsTheIndicatorsOfItsCycles) {
   TRecordHooks hooks;
   hooks.OnRow = [&](const THeadlessWindow& window, const TRecordRow&) {
     std::map<TControl, std::string> labels;
-    for (const auto& [column, label] : kIndicatorColumns) labels[label] = window.LabelCaption(label);
-    labels[TControl::ViewCurrentCyclesLabel] = window.LabelCaption(TControl::ViewCurrentCyclesLabel);
+    for (const auto& [column, label] : kIndicatorColumns)
+      labels[label] = window.LabelCaption(label);
+    labels[TControl::ViewCurrentCyclesLabel] =
+        window.LabelCaption(TControl::ViewCurrentCyclesLabel);
     shown.push_back(labels);
     // The shape rounds the 40 molecules asked for to the count it holds.
     meanSpeeds.push_back(DravikCore::CurrentSpeedSum / DravikCore::ConstN);
@@ -121,9 +121,9 @@ TEST_F(RecorderTest, SeparatorDoesNotChangeTheRun) {
   const std::string point = dir.File("point.rec");
   const std::string comma = dir.File("comma.rec");
   RecordRun(SmallRun(point), '.');
-  std::vector<std::string> args = {"-o", comma, "--molecules", "40", "--shape", "0",
-                                   "--size", "6e-7", "--start-ek", "5", "--delta-ek", "0,05",
-                                   "--max-el", "1", "--cycles", "120", "--seed", "7"};
+  std::vector<std::string> args = {"-o",       comma,  "--molecules", "40",  "--shape",    "0",
+                                   "--size",   "6e-7", "--start-ek",  "5",   "--delta-ek", "0,05",
+                                   "--max-el", "1",    "--cycles",    "120", "--seed",     "7"};
   RecordRun(ParseOptions(args, ','), ',');
   EXPECT_TRUE(ReadBytes(comma) == ReadBytes(point));
 }

@@ -1,8 +1,8 @@
 // The palette of the colour boxes and the display intake at Start.
 #include <set>
 
-#include "tests/render/RenderTestSupport.h"
 #include "base/TextConvert.h"
+#include "tests/render/RenderTestSupport.h"
 
 using DravikBase::TControl;
 
@@ -34,10 +34,14 @@ TEST(DisplayPaletteTest, EntriesDrawTheirTableColourNotTheirCaption) {
     std::string_view caption;
     TColor color;
   } const rows[] = {
-      {1, "Черный", Rgb(0, 0, 0)},          {7, "Темно-зеленый", Rgb(0, 128, 128)},
-      {8, "Темно-серый", Rgb(128, 128, 128)}, {11, "Лимонный", Rgb(0, 255, 0)},
-      {17, "Светло-зеленый", Rgb(192, 220, 192)}, {19, "Кремовый", Rgb(255, 251, 240)},
-      {20, "Серый", Rgb(160, 160, 164)},    {21, "Фоновый", SysButtonFace},
+      {1, "Черный", Rgb(0, 0, 0)},
+      {7, "Темно-зеленый", Rgb(0, 128, 128)},
+      {8, "Темно-серый", Rgb(128, 128, 128)},
+      {11, "Лимонный", Rgb(0, 255, 0)},
+      {17, "Светло-зеленый", Rgb(192, 220, 192)},
+      {19, "Кремовый", Rgb(255, 251, 240)},
+      {20, "Серый", Rgb(160, 160, 164)},
+      {21, "Фоновый", SysButtonFace},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(DisplayPalette[row.index].Caption, row.caption) << row.index;
@@ -50,10 +54,10 @@ TEST(DisplayPaletteTest, EntryZeroIsEachBoxsOwnDefault) {
     TControl box;
     int sameAs;
   } const rows[] = {
-      {TControl::ViewSystemBackColorEdit, 21},   // button face
-      {TControl::ViewSystemPhase1ColorEdit, 13}, // blue
-      {TControl::ViewSystemPhase2ColorEdit, 10}, // red
-      {TControl::ViewSystemSquareColorEdit, 18}, // (166, 202, 240)
+      {TControl::ViewSystemBackColorEdit, 21},    // button face
+      {TControl::ViewSystemPhase1ColorEdit, 13},  // blue
+      {TControl::ViewSystemPhase2ColorEdit, 10},  // red
+      {TControl::ViewSystemSquareColorEdit, 18},  // (166, 202, 240)
   };
   for (const auto& row : rows) {
     EXPECT_EQ(PaletteColor(row.box, 0), *DisplayPalette[row.sameAs].Color)

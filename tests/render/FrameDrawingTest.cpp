@@ -41,8 +41,8 @@ TEST_F(ToScreenTest, DividesFirstAndRoundsTiesToEven) {
     long double x;
     std::int32_t pixel;
   } const rows[] = {
-      {0, 0},      {700, 700},  {350, 350},  {0.5L, 0},   {1.5L, 2},  {2.5L, 2},
-      {3.5L, 4},   {-2.5L, -2}, {-3.5L, -4}, {2.4L, 2},   {2.6L, 3},  {-700, -700},
+      {0, 0},    {700, 700},  {350, 350},  {0.5L, 0}, {1.5L, 2}, {2.5L, 2},
+      {3.5L, 4}, {-2.5L, -2}, {-3.5L, -4}, {2.4L, 2}, {2.6L, 3}, {-700, -700},
   };
   for (const auto& row : rows) {
     // Each row is a true tie (or not) after the division and the product.
@@ -115,8 +115,7 @@ TEST_F(AreaTest, DefaultGridCellEdgesTileThePicture) {
   };
   for (int y = 0; y < ScreenSize; ++y)
     for (int x = 0; x < ScreenSize; ++x)
-      ASSERT_EQ(At(x, y), marked(cellOf(x), cellOf(y)) ? Area : Back)
-          << "pixel " << x << "," << y;
+      ASSERT_EQ(At(x, y), marked(cellOf(x), cellOf(y)) ? Area : Back) << "pixel " << x << "," << y;
 }
 
 TEST_F(AreaTest, NothingIsDrawnWithoutCellsOrWithTheBoxCleared) {
@@ -158,14 +157,14 @@ TEST_F(FrameTest, DiscsOfRadiusTwoAndTheCentreOfMassAtTwiceThat) {
 }
 
 TEST_F(FrameTest, MoleculesCoverTheCentreWhichCoversTheArea) {
-  UsePixelVessel(7);                 // cells of 100 pixels
-  DravikCore::Square[2][3] = 1;      // columns 100..199, rows 200..299
+  UsePixelVessel(7);                              // cells of 100 pixels
+  DravikCore::Square[2][3] = 1;                   // columns 100..199, rows 200..299
   PlaceMolecules({{150, 250}, {152, 250, 101}});  // the gas one on top; centre (151, 250)
   Frame();
-  EXPECT_EQ(At(150, 250), Gas);      // both molecules: the higher index wins
-  EXPECT_EQ(At(148, 250), Liquid);   // the first molecule only
-  EXPECT_EQ(At(147, 250), Green);    // the centre disc outside both molecules
-  EXPECT_EQ(At(155, 250), Area);     // just outside the centre disc
+  EXPECT_EQ(At(150, 250), Gas);     // both molecules: the higher index wins
+  EXPECT_EQ(At(148, 250), Liquid);  // the first molecule only
+  EXPECT_EQ(At(147, 250), Green);   // the centre disc outside both molecules
+  EXPECT_EQ(At(155, 250), Area);    // just outside the centre disc
   EXPECT_EQ(At(100, 200), Area);
   EXPECT_EQ(At(99, 200), Back);
   EXPECT_EQ(At(100, 300), Back);
@@ -175,8 +174,8 @@ TEST_F(FrameTest, GasFromMoreThanHundredFreeSteps) {
   UsePixelVessel();
   const std::int32_t steps[] = {0, 100, 101, 5000};
   const TPixel colours[] = {Liquid, Liquid, Gas, Gas};
-  PlaceMolecules({{100, 100, steps[0]}, {200, 100, steps[1]}, {300, 100, steps[2]},
-                  {400, 100, steps[3]}});
+  PlaceMolecules(
+      {{100, 100, steps[0]}, {200, 100, steps[1]}, {300, 100, steps[2]}, {400, 100, steps[3]}});
   window.checks[TControl::ViewStartCenterCheckBox] = false;
   Frame();
   for (int k = 0; k < 4; ++k) EXPECT_EQ(At(100 * (k + 1), 100), colours[k]) << steps[k];
@@ -252,9 +251,9 @@ TEST_F(FrameTest, MoleculesOnTheWallsAreHalfClipped) {
   PlaceMolecules({{0, 1.5e-6L}, {3e-6L, 0.75e-6L}, {0, 0}});
   window.checks[TControl::ViewStartCenterCheckBox] = false;
   Frame();
-  EXPECT_EQ(Pattern(0, 348, 3, 352, Liquid), "X../XX./XX./X..");          // at x = 0
-  EXPECT_EQ(Pattern(697, 173, 700, 177, Liquid), "..X/.XX/.XX/..X");      // at x = 700
-  EXPECT_EQ(Pattern(0, 0, 3, 3, Liquid), "XX./X../...");                   // in the corner
+  EXPECT_EQ(Pattern(0, 348, 3, 352, Liquid), "X../XX./XX./X..");      // at x = 0
+  EXPECT_EQ(Pattern(697, 173, 700, 177, Liquid), "..X/.XX/.XX/..X");  // at x = 700
+  EXPECT_EQ(Pattern(0, 0, 3, 3, Liquid), "XX./X../...");              // in the corner
   EXPECT_EQ(Count(Liquid), 6 + 6 + 3);
 }
 
@@ -262,8 +261,11 @@ TEST_F(FrameTest, FarAwayMoleculesNeverWrapIntoThePicture) {
   UsePixelVessel();
   const long double wrapsToCentre = 4294967296.0L + 350;  // 2^32 + 350
   const long double beyondClamp = 4.7e18L;                // still within 64 bits
-  PlaceMolecules({{wrapsToCentre, 350}, {350, -wrapsToCentre}, {-wrapsToCentre, wrapsToCentre},
-                  {beyondClamp, 350}, {-beyondClamp, -beyondClamp}});
+  PlaceMolecules({{wrapsToCentre, 350},
+                  {350, -wrapsToCentre},
+                  {-wrapsToCentre, wrapsToCentre},
+                  {beyondClamp, 350},
+                  {-beyondClamp, -beyondClamp}});
   window.checks[TControl::ViewStartCenterCheckBox] = false;
   for (std::int32_t rd : {2, std::numeric_limits<std::int32_t>::max()}) {
     DravikRender::SystemRd = rd;

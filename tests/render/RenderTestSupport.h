@@ -2,6 +2,8 @@
 // model and display state they read, reset for every test.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cfenv>
 #include <functional>
 #include <map>
@@ -10,14 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "render/DisplaySettings.h"
-#include "model/DravikCore.h"
-#include "render/FrameDrawing.h"
-#include "render/ScreenBuffer.h"
 #include "base/ParameterTable.h"
 #include "base/WindowRoles.h"
+#include "model/DravikCore.h"
+#include "render/DisplaySettings.h"
+#include "render/FrameDrawing.h"
+#include "render/ScreenBuffer.h"
 
 namespace DravikRenderTest {
 
@@ -151,7 +151,8 @@ class RenderTest : public ::testing::Test {
   static int Count(TPixel color) {
     int n = 0;
     const TPixel* p = DravikRender::ViewBackScreen.Pixels();
-    for (int i = 0; i < DravikRender::ScreenSize * DravikRender::ScreenSize; ++i) n += p[i] == color;
+    for (int i = 0; i < DravikRender::ScreenSize * DravikRender::ScreenSize; ++i)
+      n += p[i] == color;
     return n;
   }
 

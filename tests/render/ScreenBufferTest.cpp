@@ -16,8 +16,8 @@ using DravikRender::TScreenBuffer;
 constexpr TPixel Ink = 0xFF123456u;
 
 // The definition of an inscribed ellipse, pixel by pixel, for small boxes.
-bool InsideEllipse(std::int64_t x, std::int64_t y, std::int64_t l, std::int64_t t,
-                   std::int64_t r, std::int64_t b) {
+bool InsideEllipse(std::int64_t x, std::int64_t y, std::int64_t l, std::int64_t t, std::int64_t r,
+                   std::int64_t b) {
   if (x < l || x >= r || y < t || y >= b) return false;
   const std::int64_t w = r - l, h = b - t;
   const std::int64_t dx = 2 * x + 1 - l - r, dy = 2 * y + 1 - t - b;
@@ -80,8 +80,7 @@ TEST_F(ScreenBufferTest, EllipseMatchesItsDefinitionForEverySmallBox) {
           for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
               ASSERT_EQ(At(x, y) == Ink, InsideEllipse(x, y, l, t, l + w, t + h))
-                  << "box " << l << "," << t << " " << w << "x" << h << " pixel " << x << ","
-                  << y;
+                  << "box " << l << "," << t << " " << w << "x" << h << " pixel " << x << "," << y;
         }
 }
 

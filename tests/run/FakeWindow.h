@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "model/DravikCore.h"
 #include "base/ParameterTable.h"
 #include "base/WindowRoles.h"
+#include "model/DravikCore.h"
 
 namespace DravikRunTest {
 
@@ -151,7 +151,9 @@ class TFakeWindow : public DravikBase::IWindowOps {
   TPixel ButtonFaceColor() override { return 0xFFF0F0F0u; }
   void ShowFrame(const TPixel*, int, int) override { Log("frame"); }
 
-  static std::string Name(TControl control) { return std::string(DravikBase::ControlName(control)); }
+  static std::string Name(TControl control) {
+    return std::string(DravikBase::ControlName(control));
+  }
 
   /// The log entries starting with `prefix`, in order.
   std::vector<std::string> Entries(const std::string& prefix) const {

@@ -1,34 +1,46 @@
-#include <functional>
-
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model/DravikCore.h"
-#include "tests/run/FakeWindow.h"
 #include "run/Indicators.h"
+#include "tests/run/FakeWindow.h"
 
 using DravikBase::EFloatError;
 
 namespace {
 
 using namespace DravikCore;
-using DravikRun::ShowIndicators;
 using DravikBase::TControl;
+using DravikRun::ShowIndicators;
 using DravikRunTest::TFakeWindow;
 
 /// The value labels in the order they are written.
 const TControl kRowOrder[] = {
-    TControl::ViewCurrentTimeLabel,      TControl::ViewCurrentDeltaTimeLabel,
-    TControl::ViewAverage,               TControl::ViewSaverage,
-    TControl::ViewCurrentMinRLabel,      TControl::ViewCurrentLengthLabel,
-    TControl::ViewCurrentFullElLabel,    TControl::ViewCurrentFullEkLabel,
-    TControl::ViewCurrentFullEpLabel,    TControl::ViewCurrentFullELabel,
-    TControl::ViewCurrentPhase1TLabel,   TControl::ViewCurrentPhase2TLabel,
-    TControl::ViewCurrentPhase1Label,    TControl::ViewCurrentPhase2Label,
-    TControl::ViewCurrentFaultLabel,     TControl::ViewCurrentCyclesLabel,
-    TControl::ViewCurrentCollisionLabel, TControl::ViewCurrentErrorLabel,
-    TControl::ViewCurrentFrequencyLabel, TControl::ViewCurrentFullTLabel,
-    TControl::ViewCurrentDispersLabel,   TControl::ViewCurrentPressureLabel,
-    TControl::ViewCurrentSysTimeLabel,   TControl::ViewCurrentPowerLabel,
+    TControl::ViewCurrentTimeLabel,
+    TControl::ViewCurrentDeltaTimeLabel,
+    TControl::ViewAverage,
+    TControl::ViewSaverage,
+    TControl::ViewCurrentMinRLabel,
+    TControl::ViewCurrentLengthLabel,
+    TControl::ViewCurrentFullElLabel,
+    TControl::ViewCurrentFullEkLabel,
+    TControl::ViewCurrentFullEpLabel,
+    TControl::ViewCurrentFullELabel,
+    TControl::ViewCurrentPhase1TLabel,
+    TControl::ViewCurrentPhase2TLabel,
+    TControl::ViewCurrentPhase1Label,
+    TControl::ViewCurrentPhase2Label,
+    TControl::ViewCurrentFaultLabel,
+    TControl::ViewCurrentCyclesLabel,
+    TControl::ViewCurrentCollisionLabel,
+    TControl::ViewCurrentErrorLabel,
+    TControl::ViewCurrentFrequencyLabel,
+    TControl::ViewCurrentFullTLabel,
+    TControl::ViewCurrentDispersLabel,
+    TControl::ViewCurrentPressureLabel,
+    TControl::ViewCurrentSysTimeLabel,
+    TControl::ViewCurrentPowerLabel,
 };
 
 /// A state whose every row comes out as a short exact number.
@@ -76,19 +88,19 @@ TEST_F(ShowIndicatorsTest, WritesEveryRowInOrder) {
   const std::pair<TControl, const char*> expected[] = {
       {TControl::ViewCurrentTimeLabel, "0,25"},
       {TControl::ViewCurrentDeltaTimeLabel, "0,125"},
-      {TControl::ViewAverage, "-0,5"},             // -300 / 600
-      {TControl::ViewSaverage, "2,5"},             // 1500 / 600
+      {TControl::ViewAverage, "-0,5"},  // -300 / 600
+      {TControl::ViewSaverage, "2,5"},  // 1500 / 600
       {TControl::ViewCurrentMinRLabel, "3E-8"},
       {TControl::ViewCurrentLengthLabel, "42"},
-      {TControl::ViewCurrentFullElLabel, "0,5"},   // 4 / (4 * 2)
-      {TControl::ViewCurrentFullEkLabel, "2"},     // 16 / 8
-      {TControl::ViewCurrentFullEpLabel, "-5"},    // -40 / 8
-      {TControl::ViewCurrentFullELabel, "-3"},     // (-40 + 16) / 8
-      {TControl::ViewCurrentPhase1TLabel, "4"},    // 6 / (3 * 0.5)
-      {TControl::ViewCurrentPhase2TLabel, "20"},   // 10 / (1 * 0.5)
+      {TControl::ViewCurrentFullElLabel, "0,5"},  // 4 / (4 * 2)
+      {TControl::ViewCurrentFullEkLabel, "2"},    // 16 / 8
+      {TControl::ViewCurrentFullEpLabel, "-5"},   // -40 / 8
+      {TControl::ViewCurrentFullELabel, "-3"},    // (-40 + 16) / 8
+      {TControl::ViewCurrentPhase1TLabel, "4"},   // 6 / (3 * 0.5)
+      {TControl::ViewCurrentPhase2TLabel, "20"},  // 10 / (1 * 0.5)
       {TControl::ViewCurrentPhase1Label, "3"},
       {TControl::ViewCurrentPhase2Label, "1"},
-      {TControl::ViewCurrentFaultLabel, "4%"},     // |-24 / -25 - 1| * 100
+      {TControl::ViewCurrentFaultLabel, "4%"},  // |-24 / -25 - 1| * 100
       {TControl::ViewCurrentCyclesLabel, "1200"},
       {TControl::ViewCurrentCollisionLabel, "5"},
       {TControl::ViewCurrentErrorLabel, "1"},
@@ -97,7 +109,7 @@ TEST_F(ShowIndicatorsTest, WritesEveryRowInOrder) {
       {TControl::ViewCurrentDispersLabel, "1"},      // 20 / 4 - (8 / 4)^2
       {TControl::ViewCurrentPressureLabel, "6"},     // (3*2*8*5) / (0.25*4*10*4)
       {TControl::ViewCurrentSysTimeLabel, "2,5"},
-      {TControl::ViewCurrentPowerLabel, "480"},      // 1200 / 2.5
+      {TControl::ViewCurrentPowerLabel, "480"},  // 1200 / 2.5
   };
   std::vector<std::string> order;
   for (const auto& [label, text] : expected) {
@@ -155,7 +167,11 @@ TEST_F(ShowIndicatorsTest, FailingRowLeavesItAndTheRestUnwritten) {
     TControl failing;
     const char* message;
   } cases[] = {
-      {"no model time, no hit: 0/0", [] { CurrentTime = 0; CurrentCollisions = 0; },
+      {"no model time, no hit: 0/0",
+       [] {
+         CurrentTime = 0;
+         CurrentCollisions = 0;
+       },
        TControl::ViewCurrentFrequencyLabel, "Invalid floating point operation"},
       {"no model time, hits", [] { CurrentTime = 0; }, TControl::ViewCurrentFrequencyLabel,
        "Floating point division by zero"},

@@ -1,14 +1,14 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cfenv>
 #include <functional>
 
-#include <gtest/gtest.h>
-
-#include "model/DravikCore.h"
-#include "tests/run/FakeWindow.h"
-#include "run/RunController.h"
 #include "base/ParameterTable.h"
 #include "base/TextConvert.h"
+#include "model/DravikCore.h"
+#include "run/RunController.h"
+#include "tests/run/FakeWindow.h"
 
 using DravikBase::EFloatError;
 
@@ -52,7 +52,8 @@ class RunControllerTest : public ::testing::Test {
 
   /// Index of the first log entry equal to `entry` at or after `from`.
   std::size_t Find(const std::string& entry, std::size_t from = 0) const {
-    const auto it = std::find(window.log.begin() + static_cast<std::ptrdiff_t>(from), window.log.end(), entry);
+    const auto it =
+        std::find(window.log.begin() + static_cast<std::ptrdiff_t>(from), window.log.end(), entry);
     return static_cast<std::size_t>(it - window.log.begin());
   }
 
@@ -65,27 +66,30 @@ class RunControllerTest : public ::testing::Test {
 TEST_F(RunControllerTest, StartSwitchesTheWindowBeforeTheIntakeAndStopRestoresIt) {
   bool runningAtFirstRead = false;
   window.onCall = [&](const std::string& entry) {
-    if (entry == "read ViewConstLEdit") runningAtFirstRead = controller.Running() && !controller.Paused();
+    if (entry == "read ViewConstLEdit")
+      runningAtFirstRead = controller.Running() && !controller.Paused();
   };
   window.At(1, [&] { Press(); });
   Press();
 
   const std::vector<std::string> start(window.log.begin(), window.log.begin() + 7);
-  EXPECT_EQ(start, (std::vector<std::string>{
-                       "visible ViewMainPanel 1", "visible ViewStartPanel 0",
-                       "kind ViewStartButton bkCancel", "caption ViewStartButton Стоп",
-                       "kind ViewPauseButton bkNo", "caption ViewPauseButton Пауза",
-                       "read ViewConstLEdit"}));
+  EXPECT_EQ(start,
+            (std::vector<std::string>{"visible ViewMainPanel 1", "visible ViewStartPanel 0",
+                                      "kind ViewStartButton bkCancel",
+                                      "caption ViewStartButton Стоп", "kind ViewPauseButton bkNo",
+                                      "caption ViewPauseButton Пауза", "read ViewConstLEdit"}));
   EXPECT_TRUE(runningAtFirstRead);
 
   // Stop ran inside the first cycle's event pass, and nothing followed it in
   // that cycle but the quit test.
   const std::size_t stop = Find("events") + 1;
-  const std::vector<std::string> rest(window.log.begin() + static_cast<std::ptrdiff_t>(stop), window.log.end());
-  EXPECT_EQ(rest, (std::vector<std::string>{
-                      "visible ViewMainPanel 0", "visible ViewStartPanel 1",
-                      "kind ViewStartButton bkYes", "caption ViewStartButton Старт",
-                      "kind ViewPauseButton bkNo", "caption ViewPauseButton Пауза", "terminated?"}));
+  const std::vector<std::string> rest(window.log.begin() + static_cast<std::ptrdiff_t>(stop),
+                                      window.log.end());
+  EXPECT_EQ(rest,
+            (std::vector<std::string>{"visible ViewMainPanel 0", "visible ViewStartPanel 1",
+                                      "kind ViewStartButton bkYes", "caption ViewStartButton Старт",
+                                      "kind ViewPauseButton bkNo", "caption ViewPauseButton Пауза",
+                                      "terminated?"}));
   ExpectIdle();
   EXPECT_EQ(CurrentCycles, 2) << "the stopped cycle still counts itself";
 }
@@ -177,8 +181,9 @@ TEST_F(RunControllerTest, IntakeFailureKeepsTheFailingLineAndTheRestOld) {
       {"molecule count not a whole number",
        [](TFakeWindow& w) { w.edits[TControl::ViewConstNEdit] = "12a"; }, 7,
        "'12a' is not a valid integer value"},
-      {"molecule count with a fraction", [](TFakeWindow& w) { w.edits[TControl::ViewConstNEdit] = "1000,5"; },
-       7, "'1000,5' is not a valid integer value"},
+      {"molecule count with a fraction",
+       [](TFakeWindow& w) { w.edits[TControl::ViewConstNEdit] = "1000,5"; }, 7,
+       "'1000,5' is not a valid integer value"},
       {"shipped comma texts under a point locale", [](TFakeWindow& w) { w.separator = '.'; }, 3,
        "'2,7613e-14' is not a valid floating point value"},
       {"empty first field", [](TFakeWindow& w) { w.edits[TControl::ViewConstLEdit] = ""; }, 0,
@@ -191,10 +196,12 @@ TEST_F(RunControllerTest, IntakeFailureKeepsTheFailingLineAndTheRestOld) {
          w.edits[TControl::ViewConstQEdit] = "0";
        },
        8, "Invalid floating point operation"},
-      {"grid count beyond 32 bits", [](TFakeWindow& w) { w.edits[TControl::ViewConstQEdit] = "1e-20"; }, 8,
+      {"grid count beyond 32 bits",
+       [](TFakeWindow& w) { w.edits[TControl::ViewConstQEdit] = "1e-20"; }, 8,
        "Invalid floating point operation"},
-      {"base step no number", [](TFakeWindow& w) { w.edits[TControl::ViewStartDeltaTimeEdit] = "1e-13s"; },
-       10, "'1e-13s' is not a valid floating point value"},
+      {"base step no number",
+       [](TFakeWindow& w) { w.edits[TControl::ViewStartDeltaTimeEdit] = "1e-13s"; }, 10,
+       "'1e-13s' is not a valid floating point value"},
       {"last real field", [](TFakeWindow& w) { w.edits[TControl::ViewStartMaxElEdit] = "- 1"; }, 13,
        "'- 1' is not a valid floating point value"},
   };
@@ -233,9 +240,9 @@ TEST_F(RunControllerTest, SquareCountIsTheNearestIntegerTiesToEven) {
     const char* q;
     std::int32_t count;
   } cases[] = {
-      {"30,5", "1", 30}, {"31,5", "1", 32}, {"61", "2", 30},     {"63", "2", 32},
-      {"30,49", "1", 30}, {"30,51", "1", 31}, {"3e-6", "1e-7", 30}, {"-2,5", "1", -2},
-      {"0", "1", 0},
+      {"30,5", "1", 30},    {"31,5", "1", 32},  {"61", "2", 30},
+      {"63", "2", 32},      {"30,49", "1", 30}, {"30,51", "1", 31},
+      {"3e-6", "1e-7", 30}, {"-2,5", "1", -2},  {"0", "1", 0},
   };
   for (const auto& c : cases) {
     window.edits[TControl::ViewConstLEdit] = c.l;
@@ -259,9 +266,10 @@ TEST_F(RunControllerTest, SetUpOrderAndResets) {
   window.onCall = [&](const std::string& entry) {
     if (entry == "seed") atomsEmptyAtSeed = Atoms.empty();
     if (entry == "now" && window.Entries("now").size() == 1) {
-      builtAndResetAtStamp = Atoms.size() == static_cast<std::size_t>(ConstN) + 1 && CurrentFullEl == 0 &&
-                             CurrentTime == 0 && CurrentDeltaTime == 0 && CurrentCycles == 1 &&
-                             CurrentCollisions == 0 && CurrentError == 0 && CurrentSysTime == 0;
+      builtAndResetAtStamp = Atoms.size() == static_cast<std::size_t>(ConstN) + 1 &&
+                             CurrentFullEl == 0 && CurrentTime == 0 && CurrentDeltaTime == 0 &&
+                             CurrentCycles == 1 && CurrentCollisions == 0 && CurrentError == 0 &&
+                             CurrentSysTime == 0;
     }
   };
   window.At(1, [&] { Press(); });
@@ -344,14 +352,18 @@ TEST_F(RunControllerTest, CycleOrderAndTheFirstCycle) {
   std::vector<std::string> steps;
   for (std::size_t k = Find("repaint") + 3; k < window.log.size(); ++k) {
     const std::string& e = window.log[k];
-    if (e == "read ViewStartMethodKindGroup" || e == "read ViewStartDeltaTimeCheckBox" || e == "now" ||
-        e == "frame" || e == "events" || e == "terminated?" || e == "label ViewCurrentTimeLabel" ||
-        e.rfind("visible", 0) == 0)
+    if (e == "read ViewStartMethodKindGroup" || e == "read ViewStartDeltaTimeCheckBox" ||
+        e == "now" || e == "frame" || e == "events" || e == "terminated?" ||
+        e == "label ViewCurrentTimeLabel" || e.rfind("visible", 0) == 0)
       steps.push_back(e);
   }
-  const std::vector<std::string> cycle = {
-      "read ViewStartMethodKindGroup", "read ViewStartDeltaTimeCheckBox", "now", "frame",
-      "label ViewCurrentTimeLabel", "events", "terminated?"};
+  const std::vector<std::string> cycle = {"read ViewStartMethodKindGroup",
+                                          "read ViewStartDeltaTimeCheckBox",
+                                          "now",
+                                          "frame",
+                                          "label ViewCurrentTimeLabel",
+                                          "events",
+                                          "terminated?"};
   std::vector<std::string> expected;
   for (int k = 0; k < 3; ++k) expected.insert(expected.end(), cycle.begin(), cycle.end());
   expected.insert(expected.end() - 1, {"visible ViewMainPanel 0", "visible ViewStartPanel 1"});
@@ -457,7 +469,8 @@ TEST_F(RunControllerTest, SystemTimeFollowsTheClock) {
   window.At(3, [&] { Press(); });
   Press();
   EXPECT_EQ(sysTime, (std::vector<std::string>{"0", "43200", "-21600"}));
-  EXPECT_EQ(power, (std::vector<std::string>{"old", "4,62962962962963E-5", "-0,000138888888888889"}));
+  EXPECT_EQ(power,
+            (std::vector<std::string>{"old", "4,62962962962963E-5", "-0,000138888888888889"}));
 }
 
 TEST_F(RunControllerTest, SixHundredCycleMeans) {
@@ -532,7 +545,8 @@ TEST_F(RunControllerTest, OnlyThePauseSleepsUntilAnEvent) {
   std::vector<std::string> passes;
   for (const auto& entry : window.log)
     if (entry == "events" || entry == "wait") passes.push_back(entry);
-  EXPECT_EQ(passes, (std::vector<std::string>{"events", "events", "wait", "wait", "events", "events"}));
+  EXPECT_EQ(passes,
+            (std::vector<std::string>{"events", "events", "wait", "wait", "events", "events"}));
   ExpectIdle();
 }
 
@@ -578,7 +592,7 @@ TEST_F(RunControllerTest, NestedStartRunsInsideTheEventPass) {
 TEST_F(RunControllerTest, FailedNestedStartEndsTheEarlierLoopToo) {
   std::string reported;
   window.At(2, [&] {
-    Press();  // Stop
+    Press();                                        // Stop
     window.edits[TControl::ViewConstNEdit] = "50";  // more molecules than the running loop has
     window.edits[TControl::ViewConstQEdit] = "0";
     try {
@@ -685,7 +699,8 @@ TEST_F(RunControllerTest, FirstEscapePausesOnceWithAWarningAndContinueGoesOn) {
   ASSERT_GT(escapeCycle, 1);
   EXPECT_EQ(warningsAtEscape, 1u);
   EXPECT_EQ(window.warnings, std::vector<std::string>{DravikRun::EscapeWarning(escapeCycle)});
-  EXPECT_EQ(window.warnings[0].find("Молекула покинула сосуд в цикле " + std::to_string(escapeCycle) + "."),
+  EXPECT_EQ(window.warnings[0].find("Молекула покинула сосуд в цикле " +
+                                    std::to_string(escapeCycle) + "."),
             0u);
   EXPECT_EQ(pausedPasses, 3) << "the pass of the cycle itself and two waits";
   EXPECT_EQ(CurrentError, 1);
@@ -710,10 +725,14 @@ TEST_F(RunControllerTest, FirstEscapePausesOnceWithAWarningAndContinueGoesOn) {
 TEST_F(RunControllerTest, ZeroBaseStepFailsInTheFrequencyRow) {
   window.edits[TControl::ViewStartDeltaTimeEdit] = "0";
   const TControl unwritten[] = {
-      TControl::ViewAverage,           TControl::ViewSaverage,
-      TControl::ViewCurrentFrequencyLabel, TControl::ViewCurrentFullTLabel,
-      TControl::ViewCurrentDispersLabel,   TControl::ViewCurrentPressureLabel,
-      TControl::ViewCurrentSysTimeLabel,   TControl::ViewCurrentPowerLabel,
+      TControl::ViewAverage,
+      TControl::ViewSaverage,
+      TControl::ViewCurrentFrequencyLabel,
+      TControl::ViewCurrentFullTLabel,
+      TControl::ViewCurrentDispersLabel,
+      TControl::ViewCurrentPressureLabel,
+      TControl::ViewCurrentSysTimeLabel,
+      TControl::ViewCurrentPowerLabel,
   };
   try {
     Press();
@@ -723,7 +742,8 @@ TEST_F(RunControllerTest, ZeroBaseStepFailsInTheFrequencyRow) {
   }
   EXPECT_EQ(CurrentCollisions, 0);
   EXPECT_EQ(window.eventPasses, 0);
-  for (TControl label : unwritten) EXPECT_EQ(window.labels.count(label), 0u) << TFakeWindow::Name(label);
+  for (TControl label : unwritten)
+    EXPECT_EQ(window.labels.count(label), 0u) << TFakeWindow::Name(label);
   EXPECT_EQ(window.labels.size(), 16u) << "rows 1, 2 and 5 to 18";
   EXPECT_EQ(window.labels[TControl::ViewCurrentTimeLabel], "0");
   EXPECT_EQ(window.labels[TControl::ViewCurrentCyclesLabel], "1");

@@ -1,13 +1,13 @@
 // Stop and closing the window in the middle of a long set-up or cycle,
 // through the real controller: the window runs the model work beside its
 // own thread, as the main window does, and Stop acts from there.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "model/DravikCore.h"
 #include "run/RunController.h"
@@ -69,8 +69,14 @@ struct TState {
   std::int32_t n, cycles;
   long double x, fx, ep, time, deltaTime, minR;
   static TState Take() {
-    return {Atoms.size(), ConstN, CurrentCycles, Atoms.size() > 5 ? Atoms[5].X : 0,
-            Atoms.size() > 5 ? Atoms[5].FX : 0, CurrentFullEp, CurrentTime, CurrentDeltaTime,
+    return {Atoms.size(),
+            ConstN,
+            CurrentCycles,
+            Atoms.size() > 5 ? Atoms[5].X : 0,
+            Atoms.size() > 5 ? Atoms[5].FX : 0,
+            CurrentFullEp,
+            CurrentTime,
+            CurrentDeltaTime,
             CurrentMinR};
   }
   bool operator==(const TState&) const = default;

@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <cfenv>
 #include <cmath>
 
-#include <gtest/gtest.h>
-
 #include "model/DravikCore.h"
-#include "tests/run/FakeWindow.h"
 #include "run/TimeStepControl.h"
+#include "tests/run/FakeWindow.h"
 
 using DravikBase::EFloatError;
 
@@ -92,7 +92,8 @@ TEST_F(ComputeDeltaTimeTest, EvaluationOrdersOfTheTwoDistancePolicies) {
 }
 
 TEST_F(ComputeDeltaTimeTest, HeuristicPolicy) {
-  const long double adaptive = (6e-8L * 6e-8L / (StepRefDistance * StepRefDistance)) * StartDeltaTime;
+  const long double adaptive =
+      (6e-8L * 6e-8L / (StepRefDistance * StepRefDistance)) * StartDeltaTime;
   // Parameter above the start energy (the shipped texts): the adaptive step.
   EXPECT_EQ(Step(2, 6e-8L), adaptive);
 
