@@ -331,12 +331,13 @@ void TMainForm::RunModelWork(const std::function<void()>& work) {
   });
   // Short work (a cycle of a thousand molecules) ends before the window
   // would notice; it is waited for without handling any event.
+  bool endedSoon = false;
   {
     std::unique_lock lock(mutex);
-    ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
+    endedSoon = ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
   }
   bool busyCursor = false;
-  if (!done) {
+  if (!endedSoon) {
     modelWorkRunning_ = true;
     QTimer busy;
     busy.setSingleShot(true);
