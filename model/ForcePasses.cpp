@@ -196,11 +196,12 @@ bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long dou
   long double least[MaxPairThreads];
   std::fill(least, least + parts, start);
   const std::int64_t buffer = s.StripCapacity;
+  // The last strip, of fewer than MinThreadedMolecules rows, reaches the
+  // last column: it is a block pass alone, and leaves no rows to add.
   TStrip previous, current;
   bool hasPrevious = false;
-  for (std::int32_t lo = 1, phase = 0; lo <= n || hasPrevious; lo = current.hi, ++phase) {
-    const bool hasCurrent = lo <= n;
-    if (hasCurrent) current = PlanStrip(n, lo, parts, buffer);
+  for (std::int32_t lo = 1, phase = 0; lo <= n; lo = current.hi, ++phase) {
+    current = PlanStrip(n, lo, parts, buffer);
     long double* const keptX = s.StripX + (phase % 2) * buffer;
     long double* const keptY = s.StripY + (phase % 2) * buffer;
     const long double* const previousX = s.StripX + ((phase + 1) % 2) * buffer;
@@ -212,7 +213,6 @@ bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long dou
                     previous.lo + static_cast<std::int32_t>(rows * (part + 1) / parts), previousX,
                     previousY);
       }
-      if (!hasCurrent) return;
       if (part == 0)
         least[0] = BlockPass<Keep>(s, n, current.lo, current.hi - 1, law, least[0], keptU);
       least[part] = RectanglePass<Keep>(s, n, current, current.hi + current.columns[part],
@@ -222,8 +222,7 @@ bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long dou
     RunOnThreads(parts, task);
     if (StopRequested()) return false;
     previous = current;
-    hasPrevious = hasCurrent;
-    if (!hasCurrent) current.hi = n + 1;
+    hasPrevious = true;
   }
   if (minR) *minR = *std::min_element(least, least + parts);
   return true;

@@ -174,9 +174,11 @@ TEST_F(InitialState, InitialForcesMatchTheReference) {
 // Every thread count shares the pair passes in its own way (strips of
 // other heights, columns split other ways); each must give the reference's
 // bits, whatever the machine's number of cores. Sizes: the smallest shared
-// count and the default count.
+// count, the default count, and a count whose widest strips would overflow
+// the kept-row buffers, so that they are made lower and the part with the
+// block pass takes columns too.
 TEST_F(InitialState, EveryThreadCountMatchesTheReference) {
-  for (std::int32_t n : {128, 1000}) {
+  for (std::int32_t n : {128, 1000, 2200}) {
     ResetModel();
     DravikTest::SetWindowDefaults();
     ConstN = n;
