@@ -13,6 +13,7 @@
 // inside a public routine leave it as an EFloatError (see FloatErrors.h).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -147,13 +148,22 @@ void SetPairThreads(int threads);
 
 // ---- Stop requests -----------------------------------------------------------
 
+namespace detail {
+/// The stop request; reached only through the three functions below. They
+/// are inline because the pair passes look at it between rows: a call there
+/// would make the compiler keep the inner loop's values on the stack.
+inline std::atomic<bool> StopRequestFlag{false};
+static_assert(std::atomic<bool>::is_always_lock_free,
+              "a stop request must be safe in a signal handler");
+}  // namespace detail
+
 /// Asks the work in progress to stop: the set-up and the pair passes look at
 /// the request between blocks of rows. Safe in a signal handler and from any
 /// thread (a lock-free atomic store).
-void RequestStop();
+inline void RequestStop() { detail::StopRequestFlag.store(true, std::memory_order_relaxed); }
 /// True from RequestStop until ClearStopRequest.
-bool StopRequested();
-void ClearStopRequest();
+inline bool StopRequested() { return detail::StopRequestFlag.load(std::memory_order_relaxed); }
+inline void ClearStopRequest() { detail::StopRequestFlag.store(false, std::memory_order_relaxed); }
 
 /// Leaves InitAtoms, a scheme or CountEnergies that stopped at a stop
 /// request. InitAtoms then leaves the model as it was before the call; a

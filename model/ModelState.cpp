@@ -1,7 +1,6 @@
 // The model's process-wide state, zero when the program starts, and the one
 // path that puts it back there.
 #include <algorithm>
-#include <atomic>
 
 #include "model/DravikCore.h"
 #include "model/PairScratch.h"
@@ -32,18 +31,6 @@ long double EpWindowSum = 0, EpWindowTotal = 0;
 long double LengthWindowSum = 0, LengthWindowTotal = 0;
 std::int32_t CurrentCollisions = 0, CurrentError = 0;
 long double MassCenterX = 0, MassCenterY = 0;
-
-namespace {
-// The stop request: set from a signal handler or another thread, read
-// between blocks of rows by every thread of a pass.
-std::atomic<bool> gStopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free,
-              "a stop request must be safe in a signal handler");
-}  // namespace
-
-void RequestStop() { gStopRequested.store(true, std::memory_order_relaxed); }
-bool StopRequested() { return gStopRequested.load(std::memory_order_relaxed); }
-void ClearStopRequest() { gStopRequested.store(false, std::memory_order_relaxed); }
 
 void TSquare::SetSide(std::int64_t side) {
   if (side < 1) side = 0;
