@@ -16,13 +16,13 @@ namespace DravikBase {
 /// The figures the check reads; an absent one is unknown or unlimited.
 /// All in bytes.
 struct TMemoryLimits {
-  std::optional<std::uint64_t> Available;    ///< MemAvailable of /proc/meminfo
-  std::optional<std::uint64_t> CgroupLimit;  ///< memory.max (v2) or memory.limit_in_bytes (v1)
-  std::optional<std::uint64_t> CgroupUsage;  ///< memory.current or memory.usage_in_bytes
-  std::optional<std::uint64_t> AddressSpaceLimit;  ///< RLIMIT_AS
-  std::optional<std::uint64_t> AddressSpaceUsed;   ///< VmSize of /proc/self/status
-  std::optional<std::uint64_t> DataLimit;          ///< RLIMIT_DATA
-  std::optional<std::uint64_t> DataUsed;           ///< VmData of /proc/self/status
+  std::optional<std::uint64_t> Available{};    ///< MemAvailable of /proc/meminfo
+  std::optional<std::uint64_t> CgroupLimit{};  ///< memory.max (v2) or memory.limit_in_bytes (v1)
+  std::optional<std::uint64_t> CgroupUsage{};  ///< memory.current or memory.usage_in_bytes
+  std::optional<std::uint64_t> AddressSpaceLimit{};  ///< RLIMIT_AS
+  std::optional<std::uint64_t> AddressSpaceUsed{};   ///< VmSize of /proc/self/status
+  std::optional<std::uint64_t> DataLimit{};          ///< RLIMIT_DATA
+  std::optional<std::uint64_t> DataUsed{};           ///< VmData of /proc/self/status
 };
 
 /// The system's figures for this process now.
