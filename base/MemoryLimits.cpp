@@ -108,7 +108,7 @@ long double AffordableBytes(const TMemoryLimits& limits) {
         static_cast<long double>(*limit) - static_cast<long double>(used.value_or(0));
     least = std::min(least, std::max(free, 0.0L));
   };
-  headroom(limits.Available, std::nullopt);
+  headroom(limits.Available, std::uint64_t{0});  // already what is free
   headroom(limits.CgroupLimit, limits.CgroupUsage);
   headroom(limits.AddressSpaceLimit, limits.AddressSpaceUsed);
   headroom(limits.DataLimit, limits.DataUsed);
