@@ -28,6 +28,7 @@
 #include "model/ForcePasses.h"
 #include "model/PairScratch.h"
 #include "model/PairWorkers.h"
+#include "reference/ModelCycle.h"
 #include "reference/ReferenceModel.h"
 #include "reference/WindowDefaults.h"
 #ifdef DRAVIK_BENCH_WINDOW
@@ -38,19 +39,8 @@ using namespace DravikCore;
 
 namespace {
 
-using TStep = void (*)();
-
-struct TScheme {
-  const char* name;
-  TStep step;
-  TStep referenceStep;
-};
-
-const TScheme kSchemes[] = {
-    {"Verlet", &StepVerlet, &DravikReference::StepVerlet},
-    {"RungeKutta", &StepRungeKutta, &DravikReference::StepRungeKutta},
-    {"Euler", &StepEuler, &DravikReference::StepEuler},
-};
+using DravikReference::ModelCycle;
+using DravikReference::TStep;
 
 // A fresh run at the opening parameters with n molecules, as Start sets it up.
 void StartModelRun(std::int32_t n) {
@@ -63,16 +53,6 @@ void StartModelRun(std::int32_t n) {
   CurrentDeltaTime = 0;
 }
 
-void RunCycle(TStep step, TStep count) {
-  step();
-  count();
-  CommitStep();
-  CheckWalls();
-  MeasureSurface();
-  CurrentDeltaTime = StartDeltaTime;
-  ++CurrentCycles;
-}
-
 // Runs whole model cycles until both the cycle count and the time are
 // reached; returns cycles per second. The first cycle of a run is not
 // timed: the set-up leaves the pass tables unfilled (so that a stop is seen
@@ -80,12 +60,12 @@ void RunCycle(TStep step, TStep count) {
 // of the start of a run and not of every cycle.
 double TimeCycles(TStep step, TStep count, int minCycles, double minSeconds) {
   using Clock = std::chrono::steady_clock;
-  RunCycle(step, count);
+  ModelCycle(step, count);
   const auto start = Clock::now();
   int cycles = 0;
   double elapsed = 0;
   while (cycles < minCycles || elapsed < minSeconds) {
-    RunCycle(step, count);
+    ModelCycle(step, count);
     ++cycles;
     elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   }
@@ -178,7 +158,7 @@ int main(int argc, char** argv) {
   const bool defaultRun = sizes.empty();
   if (defaultRun) sizes = {1000};
   int schemeIndex = -1;
-  for (const TScheme& s : kSchemes) {
+  for (const DravikReference::TScheme& s : DravikReference::Schemes) {
     ++schemeIndex;
     if (scheme != "all" && scheme != s.name) continue;
     for (std::int32_t n : sizes) {
@@ -192,7 +172,7 @@ int main(int argc, char** argv) {
         for (std::size_t t = 0; t < threadCounts.size(); ++t) {
           SetPairThreads(threadCounts[t]);
           StartModelRun(n);
-          fast = TimeCycles(s.step, &CountEnergies, minCycles, minSeconds);
+          fast = TimeCycles(s.fast, &CountEnergies, minCycles, minSeconds);
           model[t].push_back(fast);
         }
 #ifdef DRAVIK_BENCH_WINDOW
@@ -205,8 +185,7 @@ int main(int argc, char** argv) {
           const int threads = PairThreads();
           SetPairThreads(1);
           StartModelRun(n);
-          plain.push_back(
-              TimeCycles(s.referenceStep, &DravikReference::CountEnergies, 2, minSeconds));
+          plain.push_back(TimeCycles(s.reference, &DravikReference::CountEnergies, 2, minSeconds));
           plainRatio.push_back(fast / plain.back());  // the last model figure / reference
           SetPairThreads(threads);
         }

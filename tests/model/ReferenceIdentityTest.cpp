@@ -6,11 +6,17 @@
 #include <ostream>
 #include <vector>
 
+#include "reference/ModelCycle.h"
 #include "reference/ReferenceModel.h"
 #include "tests/model/ModelTestSupport.h"
 
 using namespace DravikCore;
 using DravikTest::SameBits;
+
+// Test names and failure messages show the scheme's name.
+namespace DravikReference {
+void PrintTo(const TScheme& scheme, std::ostream* os) { *os << scheme.name; }
+}  // namespace DravikReference
 
 namespace {
 
@@ -76,33 +82,8 @@ struct TSnapshot {
   return ::testing::AssertionSuccess();
 }
 
-using TStep = void (*)();
-
-struct TScheme {
-  const char* name;
-  TStep fast;
-  TStep reference;
-};
-
-// Test names and failure messages show the scheme's name.
-void PrintTo(const TScheme& scheme, std::ostream* os) { *os << scheme.name; }
-
-const TScheme kSchemes[] = {
-    {"Verlet", &StepVerlet, &DravikReference::StepVerlet},
-    {"RungeKutta", &StepRungeKutta, &DravikReference::StepRungeKutta},
-    {"Euler", &StepEuler, &DravikReference::StepEuler},
-};
-
-// One cycle of the run's model part, with a fixed step after the first.
-void Cycle(TStep step, TStep count) {
-  step();
-  count();
-  CommitStep();
-  CheckWalls();
-  MeasureSurface();
-  CurrentDeltaTime = StartDeltaTime;
-  ++CurrentCycles;
-}
+using DravikReference::ModelCycle;
+using DravikReference::TScheme;
 
 class ReferenceIdentity : public DravikTest::ModelTest,
                           public ::testing::WithParamInterface<TScheme> {
@@ -121,14 +102,14 @@ class ReferenceIdentity : public DravikTest::ModelTest,
       SetPairThreads(threads);
       start.Restore();
       for (int c = 0; c < cycles; ++c) {
-        Cycle(GetParam().fast, &CountEnergies);
+        ModelCycle(GetParam().fast, &CountEnergies);
         fast[threads - 1].push_back(TSnapshot::Take());
       }
     }
     SetPairThreads(2);
     start.Restore();
     for (int c = 0; c < cycles; ++c) {
-      Cycle(GetParam().reference, &DravikReference::CountEnergies);
+      ModelCycle(GetParam().reference, &DravikReference::CountEnergies);
       const TSnapshot reference = TSnapshot::Take();
       ASSERT_TRUE(Identical(fast[0][c], reference)) << "one thread, cycle " << c + 1;
       ASSERT_TRUE(Identical(fast[1][c], reference)) << "two threads, cycle " << c + 1;
@@ -154,7 +135,7 @@ TEST_P(ReferenceIdentity, DefaultLetterP) {
   CompareRuns(4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, ReferenceIdentity, ::testing::ValuesIn(kSchemes),
+INSTANTIATE_TEST_SUITE_P(Schemes, ReferenceIdentity, ::testing::ValuesIn(DravikReference::Schemes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InitialState, InitialForcesMatchTheReference) {
@@ -191,17 +172,17 @@ TEST_F(InitialState, EveryThreadCountMatchesTheReference) {
     CurrentCycles = 1;
     const TSnapshot start = TSnapshot::Take();
     std::vector<TSnapshot> reference;
-    for (const TScheme& scheme : kSchemes) {
-      Cycle(scheme.reference, &DravikReference::CountEnergies);
+    for (const TScheme& scheme : DravikReference::Schemes) {
+      ModelCycle(scheme.reference, &DravikReference::CountEnergies);
       reference.push_back(TSnapshot::Take());
     }
     for (int threads : {1, 2, 3, 4, 7, 8}) {
       SetPairThreads(threads);
       start.Restore();
-      for (std::size_t c = 0; c < std::size(kSchemes); ++c) {
-        Cycle(kSchemes[c].fast, &CountEnergies);
+      for (std::size_t c = 0; c < std::size(DravikReference::Schemes); ++c) {
+        ModelCycle(DravikReference::Schemes[c].fast, &CountEnergies);
         ASSERT_TRUE(Identical(TSnapshot::Take(), reference[c]))
-            << threads << " threads, n " << ConstN << ", " << kSchemes[c].name;
+            << threads << " threads, n " << ConstN << ", " << DravikReference::Schemes[c].name;
       }
     }
   }
