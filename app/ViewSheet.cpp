@@ -45,11 +45,10 @@ std::string LabelName(TControl control) {
 }
 
 /// An edit field of the table with its caption label, as the window opens.
-QLineEdit* AddParameterEdit(QWidget* box, TControl edit, int left, int top) {
+QLineEdit* AddParameterEdit(QWidget* box, TControl edit, int left, int top, const QString& text) {
   const DravikBase::TParameter& row = DravikBase::Parameter(edit);
   AddLabel(box, LabelName(edit).c_str(), CaptionLeft, top + CaptionDrop, FromUtf8(row.Caption));
-  return AddEdit(box, ObjectName(edit).c_str(), QRect(left, top, EditWidth, EditHeight),
-                 FromUtf8(row.Opening.Text));
+  return AddEdit(box, ObjectName(edit).c_str(), QRect(left, top, EditWidth, EditHeight), text);
 }
 
 /// A colour box of the table with its caption label, showing the palette.
@@ -112,15 +111,19 @@ void TMainForm::CreateViewSheet() {
 void TMainForm::CreateViewStartGroupBox(QWidget* panel) {
   QGroupBox* box = AddParameterGroupBox(panel, TGroupBox::ViewStartGroupBox,
                                         QRect(8, GroupBoxTop, 324, GroupBoxHeight));
-  AddParameterEdit(box, TControl::ViewStartFullEkEdit, 184, 28);
-  AddParameterEdit(box, TControl::ViewStartDeltaEkEdit, 184, 60);
-  AddParameterEdit(box, TControl::ViewStartMaxElEdit, 184, 92);
-  AddParameterEdit(box, TControl::ViewStartDeltaTimeEdit, 184, 124);
+  AddParameterEdit(box, TControl::ViewStartFullEkEdit, 184, 28,
+                   OpeningText(TControl::ViewStartFullEkEdit));
+  AddParameterEdit(box, TControl::ViewStartDeltaEkEdit, 184, 60,
+                   OpeningText(TControl::ViewStartDeltaEkEdit));
+  AddParameterEdit(box, TControl::ViewStartMaxElEdit, 184, 92,
+                   OpeningText(TControl::ViewStartMaxElEdit));
+  AddParameterEdit(box, TControl::ViewStartDeltaTimeEdit, 184, 124,
+                   OpeningText(TControl::ViewStartDeltaTimeEdit));
   AddParameterGroup(box, TControl::ViewStartStepKindGroup, QRect(8, 160, 305, 121));
   // Lies over the radio group, beside its third item, whose parameter it is;
   // it has no label.
   AddEdit(box, "ViewStartStepKindEdit", QRect(208, 248, 65, EditHeight),
-          FromUtf8(DravikBase::Parameter(TControl::ViewStartStepKindEdit).Opening.Text))
+          OpeningText(TControl::ViewStartStepKindEdit))
       ->raise();
   AddParameterCheckBox(box, TControl::ViewStartDeltaTimeCheckBox,
                        QRect(8, 288, 305, CheckBoxHeight));
@@ -139,7 +142,7 @@ void TMainForm::CreateViewConstGroupBox(QWidget* panel) {
       {TControl::ViewConstMEdit, 156}, {TControl::ViewConstU0Edit, 188},
       {TControl::ViewConstKEdit, 220}, {TControl::ViewConstNEdit, 252},
   };
-  for (const auto& [edit, top] : fields) AddParameterEdit(box, edit, 208, top);
+  for (const auto& [edit, top] : fields) AddParameterEdit(box, edit, 208, top, OpeningText(edit));
   connect(AddDefaultButton(box, "ViewConstDefaultButton"), &TBitBtn::clicked, this,
           &TMainForm::ViewConstDefaultButtonClick);
 }
@@ -147,7 +150,8 @@ void TMainForm::CreateViewConstGroupBox(QWidget* panel) {
 void TMainForm::CreateViewSystemGroupBox(QWidget* panel) {
   QGroupBox* box = AddParameterGroupBox(panel, TGroupBox::ViewSystemGroupBox,
                                         QRect(678, GroupBoxTop, 324, GroupBoxHeight));
-  AddParameterEdit(box, TControl::ViewSystemRdEdit, 184, 28);
+  AddParameterEdit(box, TControl::ViewSystemRdEdit, 184, 28,
+                   OpeningText(TControl::ViewSystemRdEdit));
   AddColorBox(box, TControl::ViewSystemBackColorEdit, 60);
   AddColorBox(box, TControl::ViewSystemPhase1ColorEdit, 92);
   AddColorBox(box, TControl::ViewSystemPhase2ColorEdit, 124);

@@ -1,5 +1,7 @@
 #include "base/ParameterTable.h"
 
+#include <algorithm>
+
 namespace DravikBase {
 
 namespace {
@@ -29,8 +31,10 @@ constexpr int DefaultPlacesOf(TControl control) {
 constexpr bool Holds(const TParameter& row, const TPanelValue& value) {
   switch (row.Kind) {
     case TParameterKind::Real:
+      // Written with the comma that ValueText replaces, never a point.
+      return !value.Text.empty() && value.Text.find('.') == std::string_view::npos;
     case TParameterKind::Int:
-      return !value.Text.empty();
+      return !value.Text.empty() && value.Text.find_first_of(".,") == std::string_view::npos;
     case TParameterKind::Choice:
       return value.Index >= 0 && value.Index < row.ItemCount();
     case TParameterKind::Color:
@@ -71,11 +75,17 @@ static_assert(TableIsConsistent(), "the parameter table contradicts itself");
 
 }  // namespace
 
-TPanelValues OpeningValues() {
+std::string ValueText(const TParameter& row, const TPanelValue& value, char separator) {
+  std::string text(value.Text);
+  if (row.Kind == TParameterKind::Real) std::replace(text.begin(), text.end(), ',', separator);
+  return text;
+}
+
+TPanelValues OpeningValues(char separator) {
   TPanelValues values;
   for (const TParameter& row : ParameterTable) {
     if (IsEdit(row.Kind)) {
-      values.Edits[row.Control] = std::string(row.Opening.Text);
+      values.Edits[row.Control] = ValueText(row, row.Opening, separator);
     } else if (row.Kind == TParameterKind::Check) {
       values.Checks[row.Control] = row.Opening.Checked;
     } else {

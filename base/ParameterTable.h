@@ -62,9 +62,11 @@ constexpr std::string_view GroupBoxCaption(TGroupBox box) {
 
 /// A value of one control; only the member of the control's kind counts.
 struct TPanelValue {
-  std::string_view Text{};  ///< an edit field's text, decimal comma included
-  int Index = 0;            ///< the selected item of a radio group or colour box
-  bool Checked = false;     ///< a check box
+  /// An edit field's text. A real is written with a decimal comma here;
+  /// ValueText puts the user's separator in its place.
+  std::string_view Text{};
+  int Index = 0;         ///< the selected item of a radio group or colour box
+  bool Checked = false;  ///< a check box
 };
 
 /// The run recorder's option for a control; a control without one has an
@@ -256,7 +258,14 @@ struct TPanelValues {
   std::map<TControl, bool> Checks;        ///< check boxes
 };
 
-/// The panels as the window opens, texts with their decimal comma.
-TPanelValues OpeningValues();
+/// The text an edit field shows for a value of its row: the table's text,
+/// with `separator` in place of the decimal comma of a real. Every text the
+/// panels or the recorder's defaults take from the table is made here, so
+/// that the opening values convert in the user's locale whatever its
+/// separator.
+std::string ValueText(const TParameter& row, const TPanelValue& value, char separator);
+
+/// The panels as the window opens, reals written with `separator`.
+TPanelValues OpeningValues(char separator);
 
 }  // namespace DravikBase

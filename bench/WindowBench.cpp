@@ -20,8 +20,7 @@ double WindowCyclesPerSecond(int argc, char** argv, int scheme, std::int32_t n, 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QApplication>(argc, argv);
   }
-  DravikApp::TMainForm form;
-  form.SetDecimalSeparator(',');  // the opening texts use a decimal comma
+  DravikApp::TMainForm form(',');
   form.ShowError = [](const QString& message) { qFatal("%s", qPrintable(message)); };
   form.findChild<DravikApp::TRadioGroup*>("ViewStartMethodKindGroup")->SetItemIndex(scheme);
   form.findChild<QLineEdit*>("ViewConstNEdit")->setText(QString::number(n));

@@ -116,11 +116,8 @@ TRecordOptions DefaultOptions(char separator) {
   // Every control as the window opens, the display group's too: the run
   // takes it over at every Start and draws every frame with it, though no
   // one sees the frames.
-  DravikBase::TPanelValues opening = DravikBase::OpeningValues();
+  DravikBase::TPanelValues opening = DravikBase::OpeningValues(separator);
   TRecordOptions options;
-  for (auto& [edit, text] : opening.Edits) {
-    if (DravikBase::Parameter(edit).Kind == TKind::Real) text = WithSeparator(text, ',', separator);
-  }
   options.Edits = std::move(opening.Edits);
   options.Items = std::move(opening.Items);
   options.Checks = std::move(opening.Checks);

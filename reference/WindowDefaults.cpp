@@ -16,7 +16,7 @@ class TOpeningPanels final : public DravikBase::IPanelReads {
   bool Checked(DravikBase::TControl checkBox) override { return values_.Checks.at(checkBox); }
 
  private:
-  DravikBase::TPanelValues values_ = DravikBase::OpeningValues();
+  DravikBase::TPanelValues values_ = DravikBase::OpeningValues(',');
 };
 
 }  // namespace

@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString file = QString::fromLocal8Bit(argv[1]);
   const int cycles = std::atoi(argv[2]);
-  DravikApp::TMainForm form;
-  form.SetDecimalSeparator(',');
+  // The pictures of the guide show the window as a Russian desktop has it.
+  DravikApp::TMainForm form(',');
   form.ShowError = [](const QString& message) { qFatal("%s", qPrintable(message)); };
   form.findChild<QLineEdit*>("ViewStartDeltaEkEdit")->setText("0,01");
   form.findChild<QLineEdit*>("ViewStartMaxElEdit")->setText("1");

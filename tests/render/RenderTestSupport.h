@@ -29,7 +29,7 @@ class TFakeWindow : public DravikBase::IPanelReads, public DravikBase::IPicture 
  public:
   /// The panels as the window opens.
   TFakeWindow() {
-    DravikBase::TPanelValues opening = DravikBase::OpeningValues();
+    DravikBase::TPanelValues opening = DravikBase::OpeningValues(',');
     edits = std::move(opening.Edits);
     items = std::move(opening.Items);
     checks = std::move(opening.Checks);

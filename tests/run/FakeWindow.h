@@ -37,7 +37,7 @@ class TFakeWindow : public DravikBase::IWindowOps {
   /// The panels as the window opens, with a small rectangle of molecules so
   /// that a run takes microseconds per cycle.
   TFakeWindow() {
-    DravikBase::TPanelValues opening = DravikBase::OpeningValues();
+    DravikBase::TPanelValues opening = DravikBase::OpeningValues(',');
     edits = std::move(opening.Edits);
     items = std::move(opening.Items);
     checks = std::move(opening.Checks);
