@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -33,7 +34,9 @@ using DravikBase::TControl;
 using DravikBase::TGroupBox;
 using DravikBase::TParameterKind;
 
-TMainForm::TMainForm(QWidget* parent)
+TMainForm::TMainForm(QWidget* parent) : TMainForm(DravikBase::LocaleDecimalSeparator(), parent) {}
+
+TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   ShowError = [this](const QString& message) {
@@ -44,7 +47,7 @@ TMainForm::TMainForm(QWidget* parent)
   };
   ExecOpenDialog = [](QFileDialog& dialog) { dialog.exec(); };
   EndProgramHook = [] { std::exit(0); };
-  decimalSeparator_ = DravikBase::LocaleDecimalSeparator();
+  decimalSeparator_ = decimalSeparator;
 
   CreateForm();
   CacheControls();
@@ -186,8 +189,7 @@ void TMainForm::SetDefaults(TGroupBox box) {
     switch (row.Kind) {
       case TParameterKind::Real:
       case TParameterKind::Int:
-        static_cast<QLineEdit*>(Control(control))
-            ->setText(QString::fromUtf8(value.Text.data(), std::ssize(value.Text)));
+        static_cast<QLineEdit*>(Control(control))->setText(PanelText(control, value));
         break;
       case TParameterKind::Choice:
         static_cast<TRadioGroup*>(Control(control))->SetItemIndex(value.Index);
@@ -202,10 +204,29 @@ void TMainForm::SetDefaults(TGroupBox box) {
   }
 }
 
+QString TMainForm::PanelText(TControl edit, const DravikBase::TPanelValue& value) const {
+  return QString::fromStdString(
+      DravikBase::ValueText(DravikBase::Parameter(edit), value, decimalSeparator_));
+}
+
+QString TMainForm::OpeningText(TControl edit) const {
+  return PanelText(edit, DravikBase::Parameter(edit).Opening);
+}
+
 // --- Keyboard roles --------------------------------------------------------
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (modelWorkRunning_ && !PassesDuringModelWork(watched, event)) return true;
+  if (modelWorkRunning_ && IsUserInput(event->type())) {
+    // The platform addresses input to the top-level window first; Qt routes
+    // it to the widget under the pointer or with the focus only after this
+    // filter has let it through. Decide at that widget.
+    if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (!ActsDuringModelWork(widget, event)) {
+      HoldInput(widget, event);
+      return true;
+    }
+  }
   if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {
     if (HandleDialogKey(static_cast<QKeyEvent*>(event))) return true;
@@ -281,36 +302,73 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 // --- Model work beside the window ------------------------------------------
 
-bool TMainForm::PassesDuringModelWork(QObject* watched, const QEvent* event) const {
-  switch (event->type()) {
+bool TMainForm::IsUserInput(QEvent::Type type) {
+  switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-      // Stop is the only button that acts in the middle of a pass.
-      return watched == viewStartButton_ && run_.Running();
     case QEvent::MouseMove:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
     case QEvent::TabletPress:
+    case QEvent::TabletMove:
     case QEvent::TabletRelease:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-      return false;
-    default:
-      // Painting, the window system's own events and closing go through.
+    case QEvent::TouchCancel:
       return true;
+    default:
+      // Painting, the window system's own events and closing are no input
+      // to hold; closing only requests a stop.
+      return false;
+  }
+}
+
+bool TMainForm::ActsDuringModelWork(const QWidget* widget, const QEvent* event) const {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      // Stop only requests a stop of the model, Pause only sets the flag the
+      // loop reads at the end of the cycle: both may act in the middle of a
+      // pass.
+      return run_.Running() && (widget == viewStartButton_ || widget == viewPauseButton_);
+    default:
+      return false;
+  }
+}
+
+void TMainForm::HoldInput(QWidget* widget, const QEvent* event) {
+  // Moving the pointer without a button held only hovers: the next move
+  // says where the pointer is.
+  if (event->type() == QEvent::MouseMove &&
+      static_cast<const QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+    return;
+  }
+  heldInput_.push_back({QPointer<QWidget>(widget), std::unique_ptr<QEvent>(event->clone())});
+}
+
+void TMainForm::DeliverHeldInput() {
+  // In the order it came, to the widget it was addressed to, unless that
+  // widget has gone meanwhile. Posted events reach the widgets before any
+  // input that arrives later.
+  std::vector<THeldInput> held;
+  held.swap(heldInput_);
+  for (THeldInput& input : held) {
+    if (input.Receiver != nullptr)
+      QCoreApplication::postEvent(input.Receiver.data(), input.Event.release());
   }
 }
 
 void TMainForm::RunModelWork(const std::function<void()>& work) {
   // The work runs on a thread of its own while this thread keeps the window
   // alive; nothing else touches the model meanwhile (the event filter lets
-  // through only Stop and closing, which only request a stop).
+  // through only Stop, Pause and closing, which only request a stop or set
+  // the pause flag; other input is held until the work has ended).
   std::mutex mutex;
   std::condition_variable ended;
   bool done = false;
@@ -354,6 +412,7 @@ void TMainForm::RunModelWork(const std::function<void()>& work) {
       loop.exec();
     }
     modelWorkRunning_ = false;
+    DeliverHeldInput();
   }
   thread.join();
   if (busyCursor) QApplication::restoreOverrideCursor();

@@ -2,13 +2,17 @@
 // handlers of its buttons, and the window operations a demonstration run needs.
 #pragma once
 
+#include <QEvent>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "app/Controls.h"
 #include "base/ParameterTable.h"
@@ -33,7 +37,12 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   static constexpr int ClientWidth = 1024;
   static constexpr int ClientHeight = 749;
 
+  /// The window in the user's locale: numbers typed and shown with its
+  /// decimal separator.
   explicit TMainForm(QWidget* parent = nullptr);
+  /// The window with the given decimal separator for every number text, the
+  /// opening and default texts included.
+  explicit TMainForm(char decimalSeparator, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   // What the window does towards its surroundings; tests replace these.
@@ -49,9 +58,6 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   /// Shows a run's warning (a modal warning message box); the run goes on
   /// once it returns.
   std::function<void(const QString& message)> ShowWarningHook;
-
-  /// The decimal separator of every number text; the user's locale's by default.
-  void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
 
   // Handlers of the buttons, panels and pictures.
   void ViewStartButtonClick();
@@ -92,7 +98,8 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   std::uint64_t ClockCounter() override;
   // work beside the window
   /// Runs the work on a thread of its own while this thread repaints and
-  /// lets through only Stop and closing; a busy cursor after half a second.
+  /// lets through only Stop, Pause and closing, holding other input until
+  /// the work has ended; a busy cursor after half a second.
   void RunModelWork(const std::function<void()>& work) override;
 
   /// True while model work runs beside the window (see RunModelWork).
@@ -122,6 +129,11 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   QPlainTextEdit* CreateMemo(QWidget* panel, const char* name, const QString& text);
   void SetTabOrder();
   void CacheControls();
+
+  /// The text of an edit field for a value of its row, with the window's
+  /// decimal separator.
+  QString PanelText(DravikBase::TControl edit, const DravikBase::TPanelValue& value) const;
+  QString OpeningText(DravikBase::TControl edit) const;
 
   /// What the group box's default button does: its controls set to their
   /// default values, in the button's order.
@@ -166,8 +178,23 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   QString plotFileName_;
   DravikPlot::TPlotView plotView_;
 
-  /// Whether an event may act while model work runs: only a click on Stop.
-  bool PassesDuringModelWork(QObject* watched, const QEvent* event) const;
+  /// Input from the user, which model work must not see act in the middle of
+  /// a pass unless ActsDuringModelWork says so.
+  static bool IsUserInput(QEvent::Type type);
+  /// Whether input addressed to the widget may act while model work runs:
+  /// a click on Stop or Pause during a run.
+  bool ActsDuringModelWork(const QWidget* widget, const QEvent* event) const;
+  /// Keeps a copy of input that may not act yet, for DeliverHeldInput.
+  void HoldInput(QWidget* widget, const QEvent* event);
+  /// Posts the held input to its widgets once model work has ended: a click
+  /// during a pass acts after it, never vanishes.
+  void DeliverHeldInput();
+
+  struct THeldInput {
+    QPointer<QWidget> Receiver;
+    std::unique_ptr<QEvent> Event;
+  };
+  std::vector<THeldInput> heldInput_;
 
   char decimalSeparator_ = '.';
   bool terminated_ = false;

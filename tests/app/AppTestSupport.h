@@ -31,12 +31,11 @@ struct TProgramEnded {};
 class TFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<TMainForm>();
+    // A Russian desktop's decimal comma, whatever the test's locale.
+    form = std::make_unique<TMainForm>(',');
     form->ShowError = [this](const QString& message) { errors << message; };
     form->ShowWarningHook = [this](const QString& message) { warnings << message; };
     form->EndProgramHook = [] { throw TProgramEnded{}; };
-    // The shipped texts carry a decimal comma.
-    form->SetDecimalSeparator(',');
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   }
@@ -60,9 +59,14 @@ class TFormTest : public ::testing::Test {
 
   void SetText(const char* name, const QString& text) { Find<QLineEdit>(name)->setText(text); }
 
-  void Click(const char* name) {
-    QWidget* widget = Find(name);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+  /// A left click in the middle of the control, as the platform delivers
+  /// it: to the window, which routes it through the application's filters
+  /// to the widget under the pointer.
+  void Click(const char* name) { ClickAt(Find(name)); }
+
+  void ClickAt(QWidget* widget) {
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(form.get(), widget->rect().center()));
   }
 
   /// Shown on the screen: the control and every parent visible.

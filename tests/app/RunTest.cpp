@@ -3,6 +3,8 @@
 // during a run. A script scheduled before the click that starts the loop acts
 // inside the run's event passes.
 #include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+#include <QToolButton>
 
 #include "model/DravikCore.h"
 #include "run/RunController.h"
@@ -218,15 +220,22 @@ class TPaintCounter : public QObject {
 };
 
 // The set-up of 20 000 molecules takes many seconds. Meanwhile the picture
-// repaints, a busy cursor shows after half a second, other buttons do
-// nothing, and Stop ends the Start with the window as after Stop.
-TEST_F(RunTest, ALongSetUpKeepsTheWindowAliveAndStopEndsIt) {
+// repaints, a busy cursor shows after half a second, Pause acts at once, a
+// click on another control waits for the end of the work and then acts, and
+// Stop brings the panels back at once and ends the Start with the window as
+// after Stop. Every click goes through the window, as the platform delivers
+// it.
+TEST_F(RunTest, ALongSetUpKeepsTheWindowAliveAndAnswersEveryClick) {
   SetText("ViewConstNEdit", "20000");
   QWidget* picture = Find("ViewMainScreen");
+  auto* pages = Find<DravikApp::TPageControl>("PageControl");
   TPaintCounter counter(picture);
-  int paintsDuringWork = -1;
-  bool busyCursor = false, pauseIgnored = false, workRunning = false;
+  int paintsDuringWork = -1, pageDuringWork = -1;
+  bool busyCursor = false, pausedDuringWork = false, workRunning = false, panelsBack = false;
+  QElapsedTimer sinceStop;
+  qint64 stopToIdle = -1;
   QTimer::singleShot(100, form.get(), [&] { Click("ViewPauseButton"); });
+  QTimer::singleShot(150, form.get(), [&] { ClickAt(pages->TabButton(1)); });
   QTimer::singleShot(200, form.get(), [&] {
     counter.paints = 0;
     picture->update();
@@ -236,18 +245,65 @@ TEST_F(RunTest, ALongSetUpKeepsTheWindowAliveAndStopEndsIt) {
     workRunning = form->ModelWorkRunning();
     busyCursor = QApplication::overrideCursor() != nullptr &&
                  QApplication::overrideCursor()->shape() == Qt::BusyCursor;
-    pauseIgnored = Text("ViewPauseButton") == "Пауза";
+    pausedDuringWork = form->RunController().Paused() && Text("ViewPauseButton") == "Продолжить";
+    pageDuringWork = pages->ActivePageIndex();
+    sinceStop.start();
     Click("ViewStartButton");
+    panelsBack = Shown("ViewStartPanel") && !Shown("ViewMainPanel");
   });
   Click("ViewStartButton");
+  stopToIdle = sinceStop.elapsed();
   ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
   EXPECT_TRUE(workRunning);
   EXPECT_GT(paintsDuringWork, 0);
   EXPECT_TRUE(busyCursor);
-  EXPECT_TRUE(pauseIgnored);
-  EXPECT_TRUE(Idle());
+  EXPECT_TRUE(pausedDuringWork);
+  EXPECT_EQ(pageDuringWork, 0) << "a tab switched in the middle of the work";
+  EXPECT_TRUE(panelsBack);
+  // The work sees the stop request within a row of its pass.
+  EXPECT_LT(stopToIdle, 300);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(Cycles(), 0);
+  // The held click on the second tab has acted once the work ended.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pages->ActivePageIndex(), 1);
+  pages->SetActivePageIndex(0);
+  EXPECT_TRUE(Idle());
+}
+
+// Two thousand molecules: each cycle's pair forces run beside the window for
+// longer than it waits for short work. A click on Pause in the middle of a
+// pass pauses the run at the end of that cycle, and Stop in the middle of a
+// pass ends the run there.
+TEST_F(RunTest, PauseAndStopActWhenClickedInTheMiddleOfAPass) {
+  SetText("ViewConstNEdit", "2000");
+  int clickedInCycle = 0, pausedInCycle = 0;
+  QTimer poll;
+  poll.setInterval(1);
+  QObject::connect(&poll, &QTimer::timeout, form.get(), [&] {
+    const auto& run = form->RunController();
+    if (clickedInCycle == 0 && form->ModelWorkRunning() && Cycles() >= 2) {
+      clickedInCycle = Cycles() + 1;  // the labels show the last complete cycle
+      Click("ViewPauseButton");
+    } else if (clickedInCycle != 0 && pausedInCycle == 0 && run.Paused() &&
+               !form->ModelWorkRunning()) {
+      pausedInCycle = Cycles();
+      Click("ViewPauseButton");  // continue
+    } else if (pausedInCycle != 0 && form->ModelWorkRunning()) {
+      Click("ViewStartButton");
+      poll.stop();
+    }
+  });
+  poll.start();
+  Click("ViewStartButton");
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  ASSERT_NE(clickedInCycle, 0) << "no pass lasted long enough to be clicked in";
+  EXPECT_EQ(pausedInCycle, clickedInCycle);
+  EXPECT_TRUE(Idle());
+  // Stopped in the middle of the next cycle: that cycle is undone, unless
+  // its work had just ended when the click came.
+  EXPECT_GE(Cycles(), pausedInCycle);
+  EXPECT_LE(Cycles(), pausedInCycle + 1);
 }
 
 // Closing the window in the middle of a long set-up stops it and ends the
