@@ -103,6 +103,14 @@ void TRunController::PauseOnEscape() {
   window_.ShowWarning(EscapeWarning(CurrentCycles));
 }
 
+std::string GridTooFineMessage(long double cells) {
+  const std::string count = cells < 1e15L ? std::to_string(static_cast<long long>(cells + 0.5L))
+                                          : std::string("больше 10^15");
+  return "Шаг подсчета поверхности слишком мал: сетка в " + count +
+         " клеток по стороне сосуда, а допустимо не больше " + std::to_string(MaxSquareCount) +
+         ". Увеличьте шаг подсчета поверхности.";
+}
+
 std::string EscapeWarning(std::int32_t cycle) {
   return "Молекула покинула сосуд в цикле " + std::to_string(cycle) +
          ". Этого можно избежать, уменьшив шаг по времени или включив «Ограничить максимальный "
@@ -134,6 +142,10 @@ void ReadParameters(DravikBase::IPanelReads& panels, char separator) {
   const long double cells = ConstL / ConstQ;
   FloatBarrier(cells);
   CheckFloatFlags();
+  // Every cycle clears and scans the whole grid on the window's thread: a
+  // grid much finer than the picture's pixels would make each cycle take
+  // seconds and the grid gigabytes. Refused before anything is allocated.
+  if (cells > MaxSquareCount + 0.5L) throw EStartRefused(GridTooFineMessage(cells));
   SquareCount = RoundToInt32(cells);
 
   StartStepKindParam = real(TControl::ViewStartStepKindEdit);

@@ -3,11 +3,28 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "base/WindowRoles.h"
 
 namespace DravikRun {
+
+/// A Start that the parameters make impossible: the message says why. The
+/// window shows it as it shows a bad field, and the run does not begin.
+class EStartRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The most cells per side of the surface grid that a Start accepts: each
+/// cycle visits every cell, and 4096 a side (16.8 million cells, a cell
+/// under a sixth of a pixel of the picture) still costs less than a cycle's
+/// pair forces at the default thousand molecules.
+inline constexpr std::int32_t MaxSquareCount = 4096;
+
+/// The refusal of a grid step that gives `cells` cells per side.
+std::string GridTooFineMessage(long double cells);
 
 /// The warning of a run in whose cycle `cycle` a molecule has left the
 /// vessel: where, and how to avoid it.

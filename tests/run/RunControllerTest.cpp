@@ -147,6 +147,27 @@ struct TIntakeLine {
   std::function<bool()> isNew;
 };
 
+// Each cycle visits every grid cell: the finest grid a Start takes has
+// MaxSquareCount cells a side, counted after rounding to the nearest.
+TEST_F(RunControllerTest, TheGridIsBoundedAtItsLargestCellCount) {
+  const struct {
+    const char* cells;         // the vessel's side over the grid step
+    std::int32_t squareCount;  // 0: refused
+  } cases[] = {{"4096", 4096}, {"4096,5", 4096}, {"4096,51", 0}, {"4097", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cells);
+    TFakeWindow w;
+    w.edits[TControl::ViewConstLEdit] = c.cells;
+    w.edits[TControl::ViewConstQEdit] = "1";
+    if (c.squareCount != 0) {
+      DravikRun::ReadParameters(w, ',');
+      EXPECT_EQ(SquareCount, c.squareCount);
+    } else {
+      EXPECT_THROW(DravikRun::ReadParameters(w, ','), DravikRun::EStartRefused);
+    }
+  }
+}
+
 TEST_F(RunControllerTest, IntakeFailureKeepsTheFailingLineAndTheRestOld) {
   // Old values that no text of the fake gives.
   const auto setOld = [] {
@@ -198,7 +219,12 @@ TEST_F(RunControllerTest, IntakeFailureKeepsTheFailingLineAndTheRestOld) {
        8, "Invalid floating point operation"},
       {"grid count beyond 32 bits",
        [](TFakeWindow& w) { w.edits[TControl::ViewConstQEdit] = "1e-20"; }, 8,
-       "Invalid floating point operation"},
+       "Шаг подсчета поверхности слишком мал: сетка в 300000000000000 клеток по стороне "
+       "сосуда, а допустимо не больше 4096. Увеличьте шаг подсчета поверхности."},
+      {"grid of ten billion cells",
+       [](TFakeWindow& w) { w.edits[TControl::ViewConstQEdit] = "3e-11"; }, 8,
+       "Шаг подсчета поверхности слишком мал: сетка в 100000 клеток по стороне сосуда, а "
+       "допустимо не больше 4096. Увеличьте шаг подсчета поверхности."},
       {"base step no number",
        [](TFakeWindow& w) { w.edits[TControl::ViewStartDeltaTimeEdit] = "1e-13s"; }, 10,
        "'1e-13s' is not a valid floating point value"},
