@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the program as the desktop gets it. Builds (in ./build, reused when
 # there), installs into a temporary prefix and validates the desktop entry,
-# the AppStream data, the icons and the manual page; then builds the Debian
-# package, installs it, runs dravik-record --help and the window from it, and
+# the AppStream data, the icons, the manual pages and the documents; then
+# builds the Debian package, has lintian check it (any error or warning
+# fails), installs it, runs dravik-record --help and the window from it, and
 # removes it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,11 +41,29 @@ for size in 16 22 24 32 48 64 128 256; do
                   awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
   [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "$icon is $w x $h"
 done
-for program in dravik dravik-record; do
+for program in dravik dravik-record dravik-lammps; do
   [ -x "$prefix/bin/$program" ] || fail "missing $prefix/bin/$program"
+  # The pages are compressed, as Debian keeps them; man reads them so.
+  page=$share/man/man1/$program.1.gz
+  [ -f "$page" ] || fail "missing $page"
+  gzip -t "$page" || fail "$page is no gzip file"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$program(1) renders with warnings: $warnings"
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+  [[ $text == *"$program"* ]] || fail "$program(1) renders without the program's name"
 done
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$share/man/man1/dravik-record.1" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
+doc=$share/doc/dravik
+for file in copyright changelog.gz README.md experiments.md; do
+  [ -s "$doc/$file" ] || fail "missing $doc/$file"
+done
+zcat "$doc/changelog.gz" | head -1 | grep -q "^dravik (" || fail "changelog.gz is no Debian changelog"
+# Every file the installed README and guide link to or show (a relative
+# link: no address, no anchor alone) lies beside them.
+for text in "$doc/README.md" "$doc/experiments.md"; do
+  while read -r target; do
+    [ -f "$doc/$target" ] || fail "$(basename "$text") links to $target, not installed beside it"
+  done < <(grep -o '](\([^)#:]\+\)\(#[^)]*\)\?)' "$text" | sed 's/^](\([^)#]*\).*$/\1/')
+done
 echo "install tree: valid"
 
 echo "== cpack -G DEB"
@@ -56,6 +75,12 @@ debs=("$tmp"/package/dravik_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single package"
 deb=${debs[0]}
 dpkg-deb --field "$deb" Package Version Depends
+
+# Every tag down to the pedantic ones is shown; an error or a warning fails.
+tags=$(lintian --info --pedantic --tag-display-limit 0 --fail-on none "$deb")
+[ -z "$tags" ] || printf '%s\n' "$tags"
+if grep -q '^[EW]: ' <<<"$tags"; then fail "lintian reports errors or warnings"; fi
+echo "package: lintian clean"
 
 installed_package=1
 "${apt[@]}" install --no-install-recommends "$deb" >/dev/null

@@ -5,8 +5,9 @@ DRAVIK_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev fonts-liberatio
                  qt6-translations-l10n)
 
 # Only the install check of CI needs these: the validators of the desktop
-# files, dpkg-shlibdeps for the package's dependencies, and man.
-DRAVIK_CI_PACKAGES=(desktop-file-utils appstream dpkg-dev man-db)
+# files, dpkg-shlibdeps for the package's dependencies, man, and lintian for
+# the package itself.
+DRAVIK_CI_PACKAGES=(desktop-file-utils appstream dpkg-dev man-db lintian)
 
 dravik_install_ci_packages() { dravik_install_packages "${DRAVIK_CI_PACKAGES[@]}"; }
 

@@ -1,4 +1,4 @@
-// The manual page and --help name the same options.
+// Each command's manual page and its --help name the same options.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "record/LammpsDeck.h"
 #include "record/RecordOptions.h"
 
 namespace {
@@ -23,18 +24,36 @@ std::set<std::string> LongOptions(std::string text) {
   return names;
 }
 
-TEST(ManualTest, TheManualPageAndTheHelpNameTheSameOptions) {
-  std::ifstream file(DRAVIK_RECORD_MANUAL);
-  ASSERT_TRUE(file) << DRAVIK_RECORD_MANUAL;
+struct TManualCase {
+  const char* Name;
+  const char* Manual;
+  std::string (*Help)(char separator);
+};
+
+void PrintTo(const TManualCase& command, std::ostream* out) { *out << command.Name; }
+
+class ManualTest : public testing::TestWithParam<TManualCase> {};
+
+TEST_P(ManualTest, TheManualPageAndTheHelpNameTheSameOptions) {
+  const TManualCase& command = GetParam();
+  std::ifstream file(command.Manual);
+  ASSERT_TRUE(file) << command.Manual;
   std::ostringstream manual;
   manual << file.rdbuf();
 
-  const std::set<std::string> inHelp = LongOptions(DravikRecord::HelpText('.'));
+  const std::set<std::string> inHelp = LongOptions(command.Help('.'));
   const std::set<std::string> inManual = LongOptions(manual.str());
   ASSERT_GT(inHelp.size(), 20u);
   for (const auto& name : inHelp)
-    EXPECT_TRUE(inManual.count(name)) << name << " is missing from the manual";
+    EXPECT_TRUE(inManual.count(name)) << name << " is missing from " << command.Manual;
   for (const auto& name : inManual) EXPECT_TRUE(inHelp.count(name)) << name << " is not in --help";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ManualTest,
+    testing::Values(TManualCase{"DravikRecord", DRAVIK_RECORD_MANUAL, DravikRecord::HelpText},
+                    TManualCase{"DravikLammps", DRAVIK_LAMMPS_MANUAL,
+                                DravikRecord::LammpsHelpText}),
+    [](const testing::TestParamInfo<TManualCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
