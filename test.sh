@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/common.sh
-# The LAMMPS deck's test runs LAMMPS, on one process and through MPI on two.
-DRAVIK_PACKAGES+=(lammps openmpi-bin)
+# The LAMMPS deck's test runs LAMMPS, on one process and through MPI on two;
+# the real-input test clicks with xdotool on an Xvfb display.
+DRAVIK_PACKAGES+=(lammps openmpi-bin xvfb xauth xdotool)
 dravik_install_packages
 dravik_build build
 export QT_QPA_PLATFORM=offscreen
