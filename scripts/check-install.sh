@@ -92,3 +92,27 @@ status=0
 QT_QPA_PLATFORM=offscreen timeout 5 /usr/bin/dravik >/dev/null 2>&1 || status=$?
 [ $status -eq 124 ] || fail "the installed dravik ended with status $status instead of running"
 echo "package: installs, dravik-record --help and the window run from it"
+
+# The window as the menu starts it, in locales with a decimal point and with
+# a comma and no numeric locale forced: Enter at the opening values starts a
+# run, which keeps the program busy, and no error box opens beside the
+# window.
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/$app_id.desktop)
+exec_line=${exec_line// %[fFuU]/}
+for lang in C.UTF-8 en_US.UTF-8 de_DE.UTF-8; do
+  result=$(env -u LC_ALL -u LC_NUMERIC -u LANGUAGE LANG=$lang QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+      '"$exec_line"' >/dev/null 2>&1 &
+      program=$!
+      window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Dravik$" | head -n1)
+      xdotool windowfocus --sync "$window" key Return
+      sleep 4
+      windows=$(xdotool search --onlyvisible --name "^Dravik$" | wc -l)
+      seconds=$(ps -o cputimes= -p $program | tr -d " ")
+      kill $program
+      echo "$windows $seconds"') || fail "the window did not start under LANG=$lang"
+  read -r windows seconds <<<"$result"
+  [ "$windows" = 1 ] || fail "LANG=$lang: Start at the opening values opened $((windows - 1)) more window(s), an error box"
+  [ "${seconds:-0}" -ge 1 ] || fail "LANG=$lang: no run started at the opening values (${seconds}s of work in 4 s)"
+  echo "LANG=$lang: the menu's command runs the opening values at the first Start"
+done

@@ -7,7 +7,7 @@ DRAVIK_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev fonts-liberatio
 # Only the install check of CI needs these: the validators of the desktop
 # files, dpkg-shlibdeps for the package's dependencies, man, and lintian for
 # the package itself.
-DRAVIK_CI_PACKAGES=(desktop-file-utils appstream dpkg-dev man-db lintian)
+DRAVIK_CI_PACKAGES=(desktop-file-utils appstream dpkg-dev man-db lintian xvfb xauth xdotool)
 
 dravik_install_ci_packages() { dravik_install_packages "${DRAVIK_CI_PACKAGES[@]}"; }
 
