@@ -106,7 +106,7 @@ extern long double EpWindowSum;    ///< 600-cycle window in progress
 extern long double EpWindowTotal;  ///< last completed 600-cycle window
 extern long double LengthWindowSum;
 extern long double LengthWindowTotal;
-extern std::int32_t CurrentCollisions;  ///< wall hits since the start
+extern std::int32_t CurrentCollisions;  ///< wall hits since the start, at most 2^31 - 1
 extern std::int32_t CurrentError;       ///< 1 once a molecule escaped the vessel's region
 extern long double MassCenterX, MassCenterY;
 
