@@ -114,8 +114,7 @@ std::uint64_t SeedValue(const std::string& text) {
 
 TRecordOptions DefaultOptions(char separator) {
   // Every control as the window opens, the display group's too: the run
-  // takes it over at every Start and draws every frame with it, though no
-  // one sees the frames.
+  // reads it at every Start, though a recording draws no frames.
   DravikBase::TPanelValues opening = DravikBase::OpeningValues();
   TRecordOptions options;
   for (auto& [edit, text] : opening.Edits) {
