@@ -149,6 +149,12 @@ void ReadParameters(DravikBase::IPanelReads& panels, char separator) {
 }
 
 void TRunController::SetUp() {
+  // A block that cannot be placed would end the run in its first cycle or
+  // fail without a word on what is wrong: it is refused, with the reason,
+  // before anything of the model changes.
+  if (std::string problem = BlockPlacementProblem(); !problem.empty()) {
+    throw EStartRefused(problem);
+  }
   window_.RepaintMainScreen();
   SeedRandom(window_.ClockCounter());
   ModelWork(&InitAtoms);

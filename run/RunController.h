@@ -3,11 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "base/WindowRoles.h"
 
 namespace DravikRun {
+
+/// A Start refused at its set-up, before the model changes, for a reason
+/// the user can remedy in the panels (a block of molecules that cannot be
+/// placed); what() says why and what to change.
+class EStartRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 /// The warning of a run in whose cycle `cycle` a molecule has left the
 /// vessel: where, and how to avoid it.
@@ -24,7 +33,8 @@ class TRunController {
   explicit TRunController(DravikBase::IWindowOps& window) : window_(window) {}
 
   /// Start/Stop toggle. A Start returns only when its run has been stopped,
-  /// has failed (the error propagates to the caller) or the program ended.
+  /// has failed (the error propagates to the caller; EStartRefused for a
+  /// block that cannot be placed) or the program ended.
   void ViewStartButtonClick();
   /// Pause/Continue toggle; returns at once.
   void ViewPauseButtonClick();
