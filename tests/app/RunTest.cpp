@@ -222,6 +222,7 @@ class TPaintCounter : public QObject {
 // nothing, and Stop ends the Start with the window as after Stop.
 TEST_F(RunTest, ALongSetUpKeepsTheWindowAliveAndStopEndsIt) {
   SetText("ViewConstNEdit", "20000");
+  SetText("ViewConstLEdit", "1e-5");  // a vessel that holds the block
   QWidget* picture = Find("ViewMainScreen");
   TPaintCounter counter(picture);
   int paintsDuringWork = -1;
@@ -254,6 +255,7 @@ TEST_F(RunTest, ALongSetUpKeepsTheWindowAliveAndStopEndsIt) {
 // program.
 TEST_F(RunTest, ClosingTheWindowDuringALongSetUpEndsTheProgram) {
   SetText("ViewConstNEdit", "20000");
+  SetText("ViewConstLEdit", "1e-5");  // a vessel that holds the block
   QTimer::singleShot(300, form.get(), [&] { form->close(); });
   EXPECT_THROW(form->ViewStartButtonClick(), TProgramEnded);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
