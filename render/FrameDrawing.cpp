@@ -26,8 +26,8 @@ namespace {
 // any shape that far out misses the picture either way.
 constexpr std::int64_t FarAway = std::int64_t{1} << 61;
 
-// x / ConstL * 700 with the flags left alone: the caller clears them before
-// and tests them after.
+// x / ConstL * 700 with the flags left alone: ToScreen clears them before and
+// tests them after, a frame clears them once it is drawn.
 long double ScreenValue(long double x) {
   long double v = x / DravikCore::ConstL;
   v = v * ScreenSize;
