@@ -183,8 +183,8 @@ inline constexpr TParameter ParameterTable[] = {
      .Opening = {.Text = "1000"}, .Default = TPanelValue{.Text = "1000"},
      .Option = {.Name = "molecules"}},
 
-    // ViewSystemGroupBox: a recording draws its frames with these, though no
-    // one sees them, so they have no options.
+    // ViewSystemGroupBox: a recording reads these at Start but draws no
+    // frames, so they have no options.
     {.Control = TControl::ViewSystemRdEdit, .Kind = TParameterKind::Int,
      .Box = TGroupBox::ViewSystemGroupBox, .Caption = "Радиус молекулы",
      .Opening = {.Text = "2"}, .Default = TPanelValue{.Text = "2"}},

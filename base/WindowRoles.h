@@ -37,6 +37,9 @@ class IPicture {
   virtual void ShowFrame(const TPixel* pixels, int width, int height) = 0;
   /// Redraws the picture before returning.
   virtual void RepaintMainScreen() = 0;
+  /// False for a window whose picture no one ever sees (the recorder's): a
+  /// run then draws no frames for it.
+  virtual bool ShowsPicture() { return true; }
 };
 
 /// The controls a run sets: panels, buttons and the indicator labels, and

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "base/FloatErrors.h"
@@ -106,7 +107,7 @@ extern long double EpWindowSum;    ///< 600-cycle window in progress
 extern long double EpWindowTotal;  ///< last completed 600-cycle window
 extern long double LengthWindowSum;
 extern long double LengthWindowTotal;
-extern std::int32_t CurrentCollisions;  ///< wall hits since the start
+extern std::int32_t CurrentCollisions;  ///< wall hits since the start, at most 2^31 - 1
 extern std::int32_t CurrentError;       ///< 1 once a molecule escaped the vessel's region
 extern long double MassCenterX, MassCenterY;
 
@@ -182,6 +183,16 @@ long double RunMemoryNeed(std::int64_t n, std::int64_t side);
 
 // ---- Model routines (no arguments, no result) --------------------------------
 
+/// Why the block that InitAtoms would build from the parameters now stored
+/// cannot start a run, as a sentence for the user: the shape holds no
+/// molecule for ConstN, more than 2^31 - 1 of them, or its lattice reaches a
+/// wall of the vessel or beyond (every molecule must start strictly inside,
+/// or the first cycle mirrors or loses it). Empty when the block can be
+/// placed, and for what InitAtoms refuses by itself (no shape selected, a
+/// lattice spacing that is not positive). Reads ConstN, StartFormKind,
+/// ConstL, ConstC and ConstR0; raises no error and leaves the
+/// floating-point flags as they were.
+std::string BlockPlacementProblem();
 /// Builds the initial configuration: sizes Square and Atoms, rounds ConstN to
 /// the shape's count, places the lattice block, draws the velocities, computes
 /// forces, the first energy and phase accounting and StartFullE, and empties

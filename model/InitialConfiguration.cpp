@@ -2,9 +2,12 @@
 // rectangle or the letter П) near the middle of the vessel, equal speeds in
 // random directions with zero total momentum, the forces of the block and
 // the first energy and phase accounting.
+#include <cfenv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "base/MemoryLimits.h"
@@ -110,7 +113,71 @@ void ThrowIfStopped() {
   if (StopRequested()) throw EStopped();
 }
 
+// "молекулы" after a count ending in 1 (but not 11), "молекул" after any
+// other: the genitive that "из" and "не меньше" take.
+std::string Molecules(long double count) {
+  const long double tens = std::fmod(count, 100);
+  const bool one = std::fmod(tens, 10) == 1 && tens != 11;
+  char digits[48];
+  std::snprintf(digits, sizeof digits, "%.0Lf", count);
+  return std::string(digits) + (one ? " молекулы" : " молекул");
+}
+
+std::string BlockProblemWithinFlags() {
+  const bool rectangle = StartFormKind == kRectangle;
+  const char* const shape = rectangle ? "«Прямоугольник»" : "«Буква П»";
+  // The shape's count and block as ChooseShape makes them, here in reals so
+  // that no count can fail to round.
+  const long double n = ConstN;
+  const long double side =
+      rectangle ? std::nearbyint(std::sqrt(n / 2)) : std::nearbyint(std::sqrt(8 * n / 5) / 4);
+  const long double count = rectangle ? 2 * side * side : 10 * side * side;
+  // n = 1 gives a rectangle of 2; n = 3 a letter П of 10.
+  if (!(count >= 1)) {
+    const int least = rectangle ? 1 : 3;
+    return "Форма " + std::string(shape) + " требует не меньше " + Molecules(least) +
+           ", а задано " + std::to_string(ConstN) + ".";
+  }
+  if (count > std::numeric_limits<std::int32_t>::max()) {
+    return "Форма " + std::string(shape) + " из " + Molecules(n) + " дала бы " + Molecules(count) +
+           ", больше 2147483647.";
+  }
+  const long double columns = rectangle ? 2 * side : 4 * side;
+  const long double rows = rectangle ? side : 4 * side;
+  const long double l = ConstL;
+  const long double a = ConstC * ConstR0;
+  const long double h = std::sqrt(a * a - a * a / 4);
+  const long double left = (l - columns * a) / 2;
+  const long double bottom = (l - rows * a) / 2;
+  // The outermost molecules: column 1 and column C of row 0 and row 1 (odd
+  // rows are shifted by a / 2), row 0 and row R - 1.
+  const long double minX = left + a;
+  const long double maxX = left + a * columns + (rows > 1 ? a / 2 : 0);
+  const long double minY = h + bottom;
+  const long double maxY = h * rows + bottom;
+  if (minX > 0 && maxX < l && minY > 0 && maxY < l) return {};
+  char size[64];
+  std::snprintf(size, sizeof size, "%.0Lf × %.0Lf", columns, rows);
+  return "Блок молекул не помещается в сосуд: форма " + std::string(shape) + " на " +
+         std::to_string(ConstN) + " — это " + size +
+         " узлов решётки. Увеличьте «Линейный размер сосуда» или уменьшите «Количество "
+         "молекул» либо «Коэффициент равновесности».";
+}
+
 }  // namespace
+
+std::string BlockPlacementProblem() {
+  // What InitAtoms refuses with an error of its own is left to it.
+  if (StartFormKind != kRectangle && StartFormKind != kLetterP) return {};
+  // The arithmetic of far-fetched parameters may set flags (an overflowing
+  // lattice, a NaN compared); they are not this test's to report.
+  std::fenv_t saved;
+  std::feholdexcept(&saved);
+  std::string problem;
+  if (ConstC > 0 && ConstR0 > 0) problem = BlockProblemWithinFlags();
+  std::fesetenv(&saved);
+  return problem;
+}
 
 long double RunMemoryNeed(std::int64_t n, std::int64_t side) {
   return ArrayBytes(n, side) + PairScratchBytes(n, false);

@@ -1,6 +1,7 @@
 // The walls of the square vessel: mirror reflection, energy supply at each
 // hit up to a set total, and the escape test.
 #include <cmath>
+#include <limits>
 
 #include "model/DravikCore.h"
 
@@ -20,7 +21,9 @@ void Hit(TAtomRec& a, long double& normal, long double& tangential) {
   CurrentFullEl = CurrentFullEl + (a.VX * a.VX + a.VY * a.VY) * (StartDeltaEk * m) / 2;
   normal = -g * normal;
   tangential = g * tangential;
-  ++CurrentCollisions;
+  // The count stops at 2^31 - 1, as the cycle counter does, instead of
+  // wrapping to a negative count.
+  if (CurrentCollisions < std::numeric_limits<std::int32_t>::max()) ++CurrentCollisions;
 }
 
 }  // namespace

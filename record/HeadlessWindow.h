@@ -1,6 +1,7 @@
 // A window without a screen: it serves the recording's options to the run
 // controller as the panels' texts, indices and check boxes, keeps the
-// indicator texts, draws nothing, and hands each event pass to the recorder.
+// indicator texts, shows no picture (so the run draws no frames), and hands
+// each event pass to the recorder.
 #pragma once
 
 #include <array>
@@ -33,10 +34,12 @@ class THeadlessWindow final : public DravikBase::IWindowOps {
   int ItemIndex(DravikBase::TControl group) override;
   bool Checked(DravikBase::TControl checkBox) override;
   // IPicture: nothing is shown.
-  /// The light grey of a default button face; the frames are never shown.
+  /// The light grey of a default button face.
   DravikBase::TPixel ButtonFaceColor() override { return 0xFFF0F0F0u; }
   void ShowFrame(const DravikBase::TPixel*, int, int) override {}
   void RepaintMainScreen() override {}
+  /// No one would see a frame: the run draws none.
+  bool ShowsPicture() override { return false; }
   // IRunControls: only the indicator labels are kept.
   char DecimalSeparator() override { return separator_; }
   void SetPanelVisible(DravikBase::TControl, bool) override {}

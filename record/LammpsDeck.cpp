@@ -16,6 +16,7 @@
 #include "base/TextConvert.h"
 #include "model/DravikCore.h"
 #include "record/HeadlessWindow.h"
+#include "record/RecordWriter.h"
 #include "record/Recorder.h"
 #include "run/RunController.h"
 
@@ -83,26 +84,48 @@ TUnits ModelUnits() {
   return units;
 }
 
-/// Writes text to name through a temporary file beside it, renamed at the
-/// end; the temporary file goes on failure.
+/// One file of the deck, written to a temporary file beside its target and
+/// renamed over it only when the whole deck is written. The target is
+/// checked as the recorder checks its output: nothing there or a regular
+/// file (through a symbolic link, the file it leads to), an existing one
+/// only with replace.
 class TDeckFile {
  public:
   TDeckFile(std::string name, bool replace) : name_(std::move(name)) {
-    if (!replace && std::filesystem::exists(name_)) {
-      throw ERecordError("«" + name_ + "» уже существует; --force перезапишет его");
+    try {
+      target_ = OutputTarget(name_, replace);
+    } catch (const EWriteError& error) {
+      throw ERecordError(error.what());
     }
-    temp_ = name_ + ".XXXXXX";
-    fd_ = ::mkstemp(temp_.data());
-    if (fd_ < 0) Fail("не создать файл рядом с", name_, errno);
+    struct stat info {};
+    if (::stat(target_.c_str(), &info) == 0) {
+      // The replaced file's permission bits, as the recorder keeps them.
+      mode_ = info.st_mode & 0777;
+      replaces_ = true;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode_ = 0666 & ~mask;
+    }
   }
   ~TDeckFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!done_) ::unlink(temp_.c_str());
+    if (!temp_.empty() && !renamed_) ::unlink(temp_.c_str());
   }
   TDeckFile(const TDeckFile&) = delete;
   TDeckFile& operator=(const TDeckFile&) = delete;
 
+  const std::string& Name() const { return name_; }
+
+  /// Writes the whole text to the temporary file and flushes it to the disk
+  /// with the permissions the file will have.
   void Write(const std::string& text) {
+    temp_ = target_ + ".XXXXXX";
+    fd_ = ::mkstemp(temp_.data());
+    if (fd_ < 0) {
+      temp_.clear();
+      Fail("не создать файл рядом с", name_, errno);
+    }
     std::size_t done = 0;
     while (done < text.size()) {
       const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
@@ -110,33 +133,76 @@ class TDeckFile {
       if (n < 0) Fail("не записать", temp_, errno);
       done += static_cast<std::size_t>(n);
     }
-  }
-  /// The written file under its name: flushed, with the permissions a new
-  /// file gets (mkstemp made it private).
-  void Commit() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd_, 0666 & ~mask) != 0) Fail("не изменить права", temp_, errno);
+    if (::fchmod(fd_, mode_) != 0) Fail("не изменить права", temp_, errno);
     if (::fsync(fd_) != 0) Fail("не записать", temp_, errno);
-    if (::close(fd_) != 0) {
-      fd_ = -1;
-      Fail("не записать", temp_, errno);
-    }
+    const int fd = fd_;
     fd_ = -1;
-    if (::rename(temp_.c_str(), name_.c_str()) != 0) Fail("не переименовать в", name_, errno);
-    done_ = true;
+    if (::close(fd) != 0) Fail("не записать", temp_, errno);
   }
 
- private:
+  /// Puts the written file under its name. The file it replaces stays under
+  /// the temporary name, so that Undo can put it back, until Keep. Returns
+  /// the system's error, 0 on success.
+  int Rename() {
+    if (replaces_) {
+      if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+        exchanged_ = true;
+        renamed_ = true;
+        return 0;
+      }
+      // A file system that cannot exchange two names: a plain replace, which
+      // Undo cannot take back.
+      if (errno != EINVAL && errno != ENOSYS) return errno;
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) return errno;
+    renamed_ = true;
+    return 0;
+  }
+  /// After Rename: drops the file replaced.
+  void Keep() {
+    if (exchanged_) ::unlink(temp_.c_str());
+  }
+  /// After Rename: puts back what was there before. False when it cannot.
+  bool Undo() {
+    if (exchanged_) {
+      return ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) ==
+                 0 &&
+             ::unlink(temp_.c_str()) == 0;
+    }
+    return !replaces_ && ::unlink(target_.c_str()) == 0;
+  }
+
   [[noreturn]] static void Fail(const std::string& what, const std::string& name, int error) {
     throw ERecordError(what + " «" + name + "»: " + std::strerror(error));
   }
 
+ private:
   std::string name_;
+  std::string target_;
   std::string temp_;
+  mode_t mode_ = 0;
+  bool replaces_ = false;
   int fd_ = -1;
-  bool done_ = false;
+  bool renamed_ = false;
+  bool exchanged_ = false;
 };
+
+/// Gives the deck's files their names: all of them, or, when one cannot be
+/// renamed, none (those already renamed are put back as they were).
+void CommitDeck(const std::vector<TDeckFile*>& files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const int error = files[i]->Rename();
+    if (error == 0) continue;
+    std::string undone;
+    for (std::size_t k = i; k-- > 0;) {
+      undone += files[k]->Undo() ? "; «" + files[k]->Name() + "» возвращён прежним"
+                                 : "; «" + files[k]->Name() + "» уже заменён, прежний не вернуть";
+    }
+    throw ERecordError("не переименовать в «" + files[i]->Name() + "»: " + std::strerror(error) +
+                       undone);
+  }
+  for (TDeckFile* file : files) file->Keep();
+}
 
 /// The lines of the run's settings that LAMMPS does not carry over, for the
 /// user (Russian) and for the script's comments (English, as LAMMPS decks
@@ -527,20 +593,14 @@ TLammpsDeckSummary WriteLammpsDeck(const TLammpsOptions& options, char separator
     THeadlessWindow window(options.Run, separator, deck.Seed);
     DravikRun::TRunController controller(window);
     controller.ReadParameters();
+    // The rule of the program's Start; LAMMPS, too, keeps no molecule outside
+    // its box.
+    if (const std::string problem = BlockPlacementProblem(); !problem.empty()) {
+      throw ERecordError(problem);
+    }
     const TLatticeBlock block = StartBlock();
     const TUnits units = ModelUnits();
     deck.Molecules = block.Count;
-    if (block.Count == 0) throw ERecordError("в блоке нет ни одной молекулы");
-    // LAMMPS keeps no molecule outside its box: the block must lie inside.
-    const long double right =
-        block.Left + block.Spacing * block.Columns + (block.Rows > 1 ? block.Spacing / 2 : 0);
-    const long double top = block.RowStep * block.Rows + block.Bottom;
-    if (!(block.Left + block.Spacing > 0) || !(right < ConstL) ||
-        !(block.RowStep + block.Bottom > 0) || !(top < ConstL)) {
-      throw ERecordError(
-          "блок молекул не помещается в сосуд: увеличьте --size или уменьшите "
-          "--molecules");
-    }
     deck.DataFile = block.Count <= LammpsDataMaxMolecules;
     if (deck.DataFile) {
       SeedRandom(deck.Seed);
@@ -556,21 +616,23 @@ TLammpsDeckSummary WriteLammpsDeck(const TLammpsOptions& options, char separator
     if (error) {
       throw ERecordError("не создать папку «" + folder.string() + "»: " + error.message());
     }
+    // Both names are checked before anything is written: a data file
+    // without a deck's data is still checked, since the script's
+    // -var start data would read it as this deck's start and it goes.
     const std::filesystem::path dataName = folder / LammpsDataName;
-    if (!deck.DataFile && !options.Run.Force && std::filesystem::exists(dataName)) {
-      // The script's -var start data would read it as this deck's start.
-      throw ERecordError("«" + dataName.string() + "» уже существует; --force перезапишет его");
-    }
-    std::optional<TDeckFile> data;
-    if (deck.DataFile) {
-      data.emplace(dataName.string(), options.Run.Force);
-      data->Write(DataFileText(units, deck.Seed));
-    }
+    TDeckFile data(dataName.string(), options.Run.Force);
     TDeckFile script((folder / LammpsScriptName).string(), options.Run.Force);
+    if (deck.DataFile) data.Write(DataFileText(units, deck.Seed));
     script.Write(ScriptText(options, block, units, deck, notes.Script));
-    if (data) data->Commit();
-    script.Commit();
-    if (!deck.DataFile) std::filesystem::remove(dataName, error);
+    if (deck.DataFile) {
+      CommitDeck({&data, &script});
+    } else {
+      CommitDeck({&script});
+      std::filesystem::remove(dataName, error);
+      if (error) {
+        throw ERecordError("не удалить прежний «" + dataName.string() + "»: " + error.message());
+      }
+    }
   } catch (const DravikBase::EFloatError& error) {
     throw ERecordError(std::string("старт не построен: «") + error.what() + "»");
   } catch (const DravikBase::EOutOfMemory& error) {

@@ -77,10 +77,13 @@ struct TLammpsDeckSummary {
 /// Writes the deck of options into its folder (made if missing): the script
 /// and, up to LammpsDataMaxMolecules, the data file of the program's own
 /// start with the seed (drawn from a clock when absent). Existing files are
-/// replaced only with Force. Leaves the model's variables as the intake and,
-/// with a data file, InitAtoms left them. Throws ERecordError (Recorder.h)
-/// when the block does not fit in the vessel, the set-up fails or a file
-/// cannot be written. Each file appears under its name only whole.
+/// replaced only with Force, and only when they are regular files (through a
+/// symbolic link, the file it leads to), whose permission bits the new ones
+/// keep. Leaves the model's variables as the intake and, with a data file,
+/// InitAtoms left them. Throws ERecordError (Recorder.h) when the block
+/// cannot be placed (BlockPlacementProblem), a name is refused, the set-up
+/// fails or a file cannot be written. Both files are written whole before
+/// either takes its name, and they take their names together or not at all.
 TLammpsDeckSummary WriteLammpsDeck(const TLammpsOptions& options, char separator);
 
 }  // namespace DravikRecord

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,24 @@
 namespace DravikRecord {
 
 namespace {
+
+/// The named temporary file of the writer at work, for
+/// RemoveTemporaryFileNow: a path in static storage that a signal handler may
+/// read, valid while the flag is set. A path too long to keep is not kept
+/// (the system refuses such a name anyway).
+char gTempPath[4096];
+volatile std::sig_atomic_t gTempPathKept = 0;
+
+void KeepTempPath(const std::string& name) {
+  gTempPathKept = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (name.size() >= sizeof gTempPath) return;
+  std::memcpy(gTempPath, name.c_str(), name.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gTempPathKept = 1;
+}
+
+void ForgetTempPath() { gTempPathKept = 0; }
 
 /// Bytes gathered before one write: 64 KiB, some 440 rows.
 constexpr std::size_t BufferBytes = std::size_t{1} << 16;
@@ -44,9 +64,8 @@ std::string FolderOf(const std::string& name) {
   return slash == 0 ? "/" : name.substr(0, slash);
 }
 
-/// Where the rows of fileName go: fileName itself when nothing is there or a
-/// regular file is, the file a symbolic link leads to when that is a
-/// regular file. Everything else is refused, before anything is created.
+}  // namespace
+
 std::string OutputTarget(const std::string& fileName, bool replace) {
   struct stat info {};
   // Nothing there, or a folder on the way that cannot be searched: the
@@ -85,6 +104,8 @@ std::string OutputTarget(const std::string& fileName, bool replace) {
   return target;
 }
 
+namespace {
+
 /// Gives the file open as fd, which has no name, the name `name`; fails with
 /// EEXIST when the name is taken, whatever takes it.
 int LinkUnnamed(int fd, const std::string& name) {
@@ -110,6 +131,10 @@ std::string RandomSuffix() {
 
 }  // namespace
 
+void RemoveTemporaryFileNow() noexcept {
+  if (gTempPathKept) ::unlink(gTempPath);
+}
+
 TRecordWriter::TRecordWriter(std::string fileName, bool replace, TTempFile temp)
     : fileName_(std::move(fileName)), replace_(replace) {
   target_ = OutputTarget(fileName_, replace_);
@@ -134,6 +159,7 @@ void TRecordWriter::OpenNamed() {
   fd_ = ::mkstemps(pattern.data(), 5);
   if (fd_ < 0) Fail("не удалось создать временный файл рядом с", fileName_, errno);
   tempName_ = pattern;
+  KeepTempPath(tempName_);
   // mkstemp creates the file for its owner alone; the record is an ordinary
   // file once renamed.
   if (::fchmod(fd_, NewFileMode()) != 0) Fail("не удалось задать права файла", tempName_, errno);
@@ -183,16 +209,24 @@ void TRecordWriter::Commit() {
 }
 
 // With replace, only a regular file is replaced: the check at the start
-// covers the run, this one what has happened to the name meanwhile.
+// covers the run, this one what has happened to the name meanwhile. The new
+// file takes the permission bits of the one it replaces.
 void TRecordWriter::CheckTargetStillRegular() {
   struct stat info {};
-  if (::lstat(target_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    Discard();
-    throw EWriteError(
-        "на месте " + Quoted(target_) + " во время расчёта появился не файл (" +
-        (S_ISLNK(info.st_mode) ? std::string("символьная ссылка") : KindOf(info.st_mode)) +
-        "); он оставлен как есть");
+  if (::lstat(target_.c_str(), &info) != 0) return;
+  if (S_ISREG(info.st_mode)) {
+    // Read, write and execute bits only: a set-user-ID bit is not carried
+    // over to new contents.
+    if (::fchmod(fd_, info.st_mode & 0777) != 0) {
+      Fail("не удалось задать права файла", fileName_, errno);
+    }
+    return;
   }
+  Discard();
+  throw EWriteError(
+      "на месте " + Quoted(target_) + " во время расчёта появился не файл (" +
+      (S_ISLNK(info.st_mode) ? std::string("символьная ссылка") : KindOf(info.st_mode)) +
+      "); он оставлен как есть");
 }
 
 void TRecordWriter::CommitUnnamed() {
@@ -213,6 +247,7 @@ void TRecordWriter::CommitUnnamed() {
       const int error = LinkUnnamed(fd_, name);
       if (error == 0) {
         tempName_ = name;
+        KeepTempPath(tempName_);
         break;
       }
       if (error != EEXIST || attempt == 100) Fail("не удалось дать имя файлу", fileName_, error);
@@ -220,6 +255,7 @@ void TRecordWriter::CommitUnnamed() {
     if (::rename(tempName_.c_str(), target_.c_str()) != 0) {
       Fail("не удалось переименовать временный файл в", fileName_, errno);
     }
+    ForgetTempPath();
     tempName_.clear();
   }
   // The rows are on disk (fsync above); closing cannot lose them now.
@@ -257,6 +293,7 @@ void TRecordWriter::CommitNamed() {
     }
     if (error != 0) Fail("не удалось переименовать временный файл в", fileName_, error);
   }
+  ForgetTempPath();
 }
 
 void TRecordWriter::Discard() {
@@ -265,7 +302,10 @@ void TRecordWriter::Discard() {
     ::close(fd_);
     fd_ = -1;
   }
-  if (!tempName_.empty()) ::unlink(tempName_.c_str());
+  if (!tempName_.empty()) {
+    ForgetTempPath();
+    ::unlink(tempName_.c_str());
+  }
   done_ = true;
 }
 

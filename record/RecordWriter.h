@@ -37,6 +37,19 @@ enum class TTempFile {
   Named,
 };
 
+/// The file that writing to fileName replaces or creates: fileName itself
+/// when nothing is there or a regular file is, the file a symbolic link leads
+/// to when that is a regular file. Throws EOutputRefused for everything else
+/// (a folder, a device, a FIFO, a socket, a link to one of these or to
+/// nothing), and EWriteError when a file is there and replace is false.
+std::string OutputTarget(const std::string& fileName, bool replace);
+
+/// Removes the named temporary file of the writer at work, if it has one,
+/// and does nothing else: for a signal handler that ends the process at
+/// once. Async-signal-safe (a path kept in a static buffer, and unlink). A
+/// file without a name needs nothing; it goes with the process.
+void RemoveTemporaryFileNow() noexcept;
+
 class TRecordWriter {
  public:
   /// Decides where the record goes and opens its temporary file with the

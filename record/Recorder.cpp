@@ -20,8 +20,10 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
   summary.Seed = options.Seed ? *options.Seed : ClockSeed();
 
   std::int32_t cycle = 0;
+  bool opened = false;
   try {
     TRecordWriter writer(options.Output, options.Force);
+    opened = true;
     THeadlessWindow window(options, separator, summary.Seed);
     DravikRun::TRunController controller(window);
     bool interrupted = false;
@@ -58,21 +60,27 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
     // A set-up or cycle stopped in the middle by the interruption has
     // passed no event pass to see it.
     if (!interrupted && hooks.Interrupted) interrupted = hooks.Interrupted();
-    if (interrupted) {
+    if (interrupted && writer.Rows() == 0) {
       throw ERecordInterrupted("прервано; пройдено циклов: " + std::to_string(cycle) +
-                               "; файл не записан");
+                               "; строк нет; файл не записан");
     }
     if (escapedAt != 0) {
       throw ERecordError("молекула покинула сосуд в цикле " + std::to_string(escapedAt) +
                          "; расчёт остановлен (--stop-on-escape); файл не записан");
     }
+    // Whole or interrupted, every row written is kept.
     writer.Commit();
     summary.Rows = writer.Rows();
     summary.Cycles = cycle;
+    summary.Interrupted = interrupted;
   } catch (const EOutputRefused& error) {
     throw ERecordRefused(error.what());
+  } catch (const DravikRun::EStartRefused& error) {
+    throw ERecordRefused(error.what());
   } catch (const EWriteError& error) {
-    throw ERecordError(error.what());
+    // The writer has removed its temporary file: say that nothing is kept,
+    // unless nothing was begun.
+    throw ERecordError(std::string(error.what()) + (opened ? "; файл не записан" : ""));
   } catch (const DravikBase::EConvertError& error) {
     // The options were checked; this is the intake's own report all the same.
     throw ERecordError(error.what());

@@ -1,5 +1,6 @@
 // A whole recording: a run of the demonstration through a headless window,
-// one row every K cycles, and the file under its final name only at the end.
+// one row every K cycles, and the file under its final name only at the end:
+// when the run is done, or when it is interrupted, with the rows so far.
 #pragma once
 
 #include <cstdint>
@@ -20,15 +21,17 @@ class ERecordError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// The output name was refused before the run: it denotes no regular file
-/// nor a free name (a folder, a device, a FIFO, a link leading nowhere). A
-/// fault of the command line.
+/// Refused before the first cycle, for a fault of the command line: the
+/// output name denotes no regular file nor a free name (a folder, a device,
+/// a FIFO, a link leading nowhere), or the block of molecules cannot be
+/// placed (BlockPlacementProblem).
 class ERecordRefused : public ERecordError {
  public:
   using ERecordError::ERecordError;
 };
 
-/// The recording was interrupted (Interrupted() returned true).
+/// The recording was interrupted (Interrupted() returned true) before it had
+/// a row to keep.
 class ERecordInterrupted : public ERecordError {
  public:
   using ERecordError::ERecordError;
@@ -38,7 +41,8 @@ class ERecordInterrupted : public ERecordError {
 struct TRecordHooks {
   /// After every cycle, with the cycles done so far.
   std::function<void(std::int32_t cyclesDone)> Progress;
-  /// Asked once per cycle; true stops the run and discards the file.
+  /// Asked once per cycle, after its row; true ends the run there and gives
+  /// the file its name with the rows so far (TRecordSummary::Interrupted).
   std::function<bool()> Interrupted;
   /// After a row has been appended, with the window as the cycle left it
   /// (its indicator texts) and the row.
@@ -50,8 +54,10 @@ struct TRecordHooks {
 
 struct TRecordSummary {
   std::int64_t Rows = 0;
-  std::int32_t Cycles = 0;
+  std::int32_t Cycles = 0;  ///< cycles run; the rows hold the first Rows * Every
   std::uint64_t Seed = 0;
+  /// Ended early by Interrupted(); the file holds the rows so far.
+  bool Interrupted = false;
 };
 
 /// A seed from a clock, for a recording without --seed.
@@ -59,11 +65,13 @@ std::uint64_t ClockSeed();
 
 /// Runs the recording of options (which ParseOptions accepted) with the
 /// decimal separator of its texts. Throws ERecordRefused before the first
-/// cycle when the output name is refused, and ERecordError when the output
-/// file cannot be written, the run fails (a floating-point error, too little
-/// memory), a molecule leaves the vessel under StopOnEscape, or it is
-/// interrupted. Without StopOnEscape an escape is a warning, and the run goes
-/// on with that molecule outside.
+/// cycle when the output name or the block is refused, and ERecordError when
+/// the output file cannot be written, the run fails (a floating-point error,
+/// too little memory), a molecule leaves the vessel under StopOnEscape, or
+/// it is interrupted before its first row. An interruption after that ends
+/// the run at the end of its cycle and keeps the rows so far. Without
+/// StopOnEscape an escape is a warning, and the run goes on with that
+/// molecule outside.
 TRecordSummary RecordRun(const TRecordOptions& options, char separator,
                          const TRecordHooks& hooks = {});
 

@@ -12,6 +12,7 @@
 #include "model/DravikCore.h"
 #include "record/Progress.h"
 #include "record/RecordOptions.h"
+#include "record/RecordWriter.h"
 #include "record/Recorder.h"
 #include "record/StepLimits.h"
 
@@ -20,13 +21,27 @@ namespace {
 using namespace DravikRecord;
 
 volatile std::sig_atomic_t gSignal = 0;
+/// Set while the first signal is to stop the model at once: until the first
+/// cycle has ended, there is no row to keep and the set-up may take long.
+volatile std::sig_atomic_t gStopAtOnce = 1;
+/// A progress line may be unfinished on standard error.
+volatile std::sig_atomic_t gProgressShown = 0;
 
-// The first signal stops the run within a block of rows, wherever it is (the
-// set-up, a long pass, between cycles); the handler then goes back to the
-// default, so a second one ends the process at once.
+// The first signal ends the run at the end of its cycle (during the set-up
+// and the first cycle, at once, within a block of rows) and the rows so far
+// are kept. A second one abandons the recording: the temporary file goes and
+// the process ends here. Only async-signal-safe calls: unlink, write, _exit.
 void OnSignal(int signal) {
+  if (gSignal != 0) {
+    RemoveTemporaryFileNow();
+    static const char Message[] = "\ndravik-record: прервано повторно; файл не записан\n";
+    const std::size_t skip = gProgressShown ? 0 : 1;  // the newline ends a progress line
+    const ssize_t ignored = ::write(STDERR_FILENO, Message + skip, sizeof Message - 1 - skip);
+    (void)ignored;
+    ::_exit(128 + signal);
+  }
   gSignal = signal;
-  DravikCore::RequestStop();
+  if (gStopAtOnce) DravikCore::RequestStop();
 }
 
 int Report(const char* message, int status) {
@@ -50,19 +65,26 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // Ctrl-C and its kin stop the run, so the temporary file can be removed;
-  // a file size limit fails the write instead of killing the process with
-  // the file half written.
+  // Ctrl-C and its kin end the run and keep its rows; a second one leaves
+  // nothing. Each blocks the others while it is handled. A file size limit
+  // fails the write instead of killing the process with the file half
+  // written.
   struct sigaction action {};
   action.sa_handler = OnSignal;
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = 0;
   sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  TProgressBar bar(stderr, options.Cycles, ::isatty(STDERR_FILENO) == 1);
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  gProgressShown = terminal ? 1 : 0;
+  TProgressBar bar(stderr, options.Cycles, terminal);
   TRecordHooks hooks;
-  hooks.Progress = [&bar](std::int32_t done) { bar.Update(done); };
+  hooks.Progress = [&bar](std::int32_t done) {
+    gStopAtOnce = 0;  // from now on a signal lets the cycle end and keeps its row
+    bar.Update(done);
+  };
   hooks.Interrupted = [] { return gSignal != 0; };
   // A warning on a line of its own, not after the progress line.
   hooks.Warning = [&bar](const std::string& message) {
@@ -84,6 +106,15 @@ int main(int argc, char** argv) {
     return Report(error.what(), 1);
   }
   bar.Finish();
+  if (summary.Interrupted) {
+    std::fprintf(stderr,
+                 "dravik-record: прервано; пройдено циклов: %d; файл «%s» записан: строк %lld, "
+                 "последняя — цикла %lld, зерно %llu\n",
+                 summary.Cycles, options.Output.c_str(), static_cast<long long>(summary.Rows),
+                 static_cast<long long>(summary.Rows) * options.Every,
+                 static_cast<unsigned long long>(summary.Seed));
+    return 128 + gSignal;
+  }
   std::fprintf(stderr, "dravik-record: «%s»: строк %lld, циклов %d, зерно %llu\n",
                options.Output.c_str(), static_cast<long long>(summary.Rows), summary.Cycles,
                static_cast<unsigned long long>(summary.Seed));

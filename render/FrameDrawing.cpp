@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "model/DravikCore.h"
 #include "render/DisplaySettings.h"
@@ -25,8 +26,8 @@ namespace {
 // any shape that far out misses the picture either way.
 constexpr std::int64_t FarAway = std::int64_t{1} << 61;
 
-// x / ConstL * 700 with the flags left alone: the caller clears them before
-// and tests them after.
+// x / ConstL * 700 with the flags left alone: ToScreen clears them before and
+// tests them after, a frame clears them once it is drawn.
 long double ScreenValue(long double x) {
   long double v = x / DravikCore::ConstL;
   v = v * ScreenSize;
@@ -44,8 +45,17 @@ std::int64_t RoundPixel(long double v) {
   return DravikBase::RoundToInt64(v);
 }
 
-std::int64_t ScreenPixel(long double x) {
-  return std::clamp(RoundPixel(ScreenValue(x)), -FarAway, FarAway);
+// The pixel of a model length in a frame, or none when the length has no
+// pixel that a shape could reach the picture from: not finite, or beyond
+// +-2^62 pixels. A shape without a pixel is simply not drawn, so a molecule
+// that has flown far from the vessel never ends a run. Raises no error; the
+// flags its arithmetic may set are DrawFrame's to clear. Within +-2^62 this is
+// the rounding of ToScreen, so every shape that can touch the picture lands
+// on the pixels it always did.
+std::optional<std::int64_t> FramePixel(long double x) {
+  const long double v = ScreenValue(x);
+  if (!std::islessequal(std::fabs(v), 0x1p62L)) return std::nullopt;  // NaN too
+  return std::clamp<std::int64_t>(std::llrintl(v), -FarAway, FarAway);
 }
 
 // Cells 1..SquareCount of the occupancy grid, column i from X and row j from
@@ -58,11 +68,12 @@ void DrawArea(TPixel color) {
     const std::uint8_t* column = DravikCore::Square[i];
     for (std::int64_t j = 1; j <= n; ++j) {
       if (column[j] == 0) continue;
-      const std::int64_t left = ScreenPixel(static_cast<long double>(i - 1) * q);
-      const std::int64_t top = ScreenPixel(static_cast<long double>(j - 1) * q);
-      const std::int64_t right = ScreenPixel(static_cast<long double>(i) * q);
-      const std::int64_t bottom = ScreenPixel(static_cast<long double>(j) * q);
-      ViewBackScreen.FillRect(left, top, right, bottom, color);
+      const auto left = FramePixel(static_cast<long double>(i - 1) * q);
+      const auto top = FramePixel(static_cast<long double>(j - 1) * q);
+      const auto right = FramePixel(static_cast<long double>(i) * q);
+      const auto bottom = FramePixel(static_cast<long double>(j) * q);
+      if (!left || !top || !right || !bottom) continue;
+      ViewBackScreen.FillRect(*left, *top, *right, *bottom, color);
     }
   }
 }
@@ -74,7 +85,8 @@ std::int64_t MoleculeCount() {
 }
 
 // All molecules have the same mass, so the centre of mass is the plain mean
-// of the positions. ConstN of 0 divides 0 by 0: an invalid operation.
+// of the positions. Without molecules (0 / 0), or with one too far away for
+// the sums, the centre has no pixel and no disc is drawn.
 void DrawMassCentre() {
   const std::int64_t count = MoleculeCount();
   long double sumX = 0, sumY = 0;
@@ -87,12 +99,12 @@ void DrawMassCentre() {
   DravikCore::MassCenterY = sumY / n;
   FloatBarrier(DravikCore::MassCenterX);
   FloatBarrier(DravikCore::MassCenterY);
-  CheckFloatFlags();
 
-  const std::int64_t cx = ScreenPixel(DravikCore::MassCenterX);
-  const std::int64_t cy = ScreenPixel(DravikCore::MassCenterY);
+  const auto cx = FramePixel(DravikCore::MassCenterX);
+  const auto cy = FramePixel(DravikCore::MassCenterY);
+  if (!cx || !cy) return;
   const std::int64_t reach = 2 * std::int64_t{SystemRd};
-  ViewBackScreen.FillEllipse(cx - reach, cy - reach, cx + reach, cy + reach, MassCentrePixel);
+  ViewBackScreen.FillEllipse(*cx - reach, *cy - reach, *cx + reach, *cy + reach, MassCentrePixel);
 }
 
 // In index order, so a molecule of higher index covers one of lower index.
@@ -101,9 +113,10 @@ void DrawMolecules(TPixel liquid, TPixel gas) {
   const std::int64_t rd = SystemRd;
   for (std::int64_t k = 1; k <= count; ++k) {
     const DravikCore::TAtomRec& atom = DravikCore::Atoms[k];
-    const std::int64_t px = ScreenPixel(atom.X);
-    const std::int64_t py = ScreenPixel(atom.Y);
-    ViewBackScreen.FillEllipse(px - rd, py - rd, px + rd, py + rd,
+    const auto px = FramePixel(atom.X);
+    const auto py = FramePixel(atom.Y);
+    if (!px || !py) continue;
+    ViewBackScreen.FillEllipse(*px - rd, *py - rd, *px + rd, *py + rd,
                                DravikCore::IsGas(atom) ? gas : liquid);
   }
 }
@@ -133,14 +146,14 @@ void DrawFrame(DravikBase::IPanelReads& panels, DravikBase::IPicture& picture) {
                               SystemPhase1Color.ButtonFace || SystemPhase2Color.ButtonFace;
   const TPixel buttonFace = needButtonFace ? picture.ButtonFaceColor() : 0;
 
-  // No window call from here to the block copy, so flags a toolkit left set
-  // cannot be taken for ours.
-  ClearFloatFlags();
+  // A frame raises no error: what has no pixel is not drawn (FramePixel).
+  // The flags its arithmetic sets on the way (a far molecule's overflow, the
+  // centre of no molecules) are cleared, so that no one takes them for theirs.
   if (showArea) DrawArea(ColorPixel(SystemSquareColor, buttonFace));
   if (showCentre) DrawMassCentre();
   DrawMolecules(ColorPixel(SystemPhase1Color, buttonFace),
                 ColorPixel(SystemPhase2Color, buttonFace));
-  CheckFloatFlags();
+  ClearFloatFlags();
 
   picture.ShowFrame(ViewBackScreen.Pixels(), TScreenBuffer::Width, TScreenBuffer::Height);
 }

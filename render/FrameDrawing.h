@@ -29,7 +29,10 @@ void ClearBackScreen(DravikBase::IPicture& picture);
 /// Draws the occupied cells (when ViewStartSquareCheckBox is ticked), the
 /// centre of mass (when ViewStartCenterCheckBox is ticked; this computes
 /// MassCenterX/Y) and the molecules, in that stacking order, into the back
-/// buffer, and shows it with one picture.ShowFrame.
+/// buffer, and shows it with one picture.ShowFrame. Pixels are those of
+/// ToScreen, but a frame never fails: a shape whose place has no pixel (not
+/// finite, or so far out that the rounding would fail) is left out, as is
+/// the centre of no molecules.
 void DrawFrame(DravikBase::IPanelReads& panels, DravikBase::IPicture& picture);
 
 }  // namespace DravikRender

@@ -161,6 +161,12 @@ void ReadParameters(DravikBase::IPanelReads& panels, char separator) {
 }
 
 void TRunController::SetUp() {
+  // A block that cannot be placed would end the run in its first cycle or
+  // fail without a word on what is wrong: it is refused, with the reason,
+  // before anything of the model changes.
+  if (std::string problem = BlockPlacementProblem(); !problem.empty()) {
+    throw EStartRefused(problem);
+  }
   window_.RepaintMainScreen();
   SeedRandom(window_.ClockCounter());
   ModelWork(&InitAtoms);
@@ -229,7 +235,9 @@ void TRunController::RunCycle() {
   // Accounting on the state before the commit, then the commit, the walls
   // and the surface.
   if (!CycleWork(&CountEnergies, false)) return;
-  DravikRender::ClearBackScreen(window_);
+  // A window without a visible picture gets no frames: nothing to clear.
+  const bool frames = window_.ShowsPicture();
+  if (frames) DravikRender::ClearBackScreen(window_);
   CommitStep();
   const bool escapedBefore = CurrentError != 0;
   CheckWalls();
@@ -243,7 +251,7 @@ void TRunController::RunCycle() {
   CheckFloatFlags();
   CurrentSysTime = seconds;
   // The frame and the indicators.
-  DravikRender::DrawFrame(window_, window_);
+  if (frames) DravikRender::DrawFrame(window_, window_);
   ShowIndicators(window_);
   // A molecule has left the vessel in this cycle: pause once the frame and
   // the indicators of the cycle are shown, as a press of "Пауза" would, and

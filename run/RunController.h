@@ -10,8 +10,10 @@
 
 namespace DravikRun {
 
-/// A Start that the parameters make impossible: the message says why. The
-/// window shows it as it shows a bad field, and the run does not begin.
+/// A Start that the parameters make impossible, refused before the model
+/// changes, for a reason the user can remedy in the panels (a grid too fine,
+/// a block of molecules that cannot be placed); what() says why and what to
+/// change. The window shows it as it shows a bad field.
 class EStartRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -41,7 +43,8 @@ class TRunController {
   explicit TRunController(DravikBase::IWindowOps& window) : window_(window) {}
 
   /// Start/Stop toggle. A Start returns only when its run has been stopped,
-  /// has failed (the error propagates to the caller) or the program ended.
+  /// has failed (the error propagates to the caller; EStartRefused for a
+  /// block that cannot be placed) or the program ended.
   void ViewStartButtonClick();
   /// Pause/Continue toggle; returns at once.
   void ViewPauseButtonClick();

@@ -227,6 +227,7 @@ class TPaintCounter : public QObject {
 // it.
 TEST_F(RunTest, ALongSetUpKeepsTheWindowAliveAndAnswersEveryClick) {
   SetText("ViewConstNEdit", "20000");
+  SetText("ViewConstLEdit", "1e-5");  // a vessel that holds the block
   QWidget* picture = Find("ViewMainScreen");
   auto* pages = Find<DravikApp::TPageControl>("PageControl");
   TPaintCounter counter(picture);
@@ -310,6 +311,7 @@ TEST_F(RunTest, PauseAndStopActWhenClickedInTheMiddleOfAPass) {
 // program.
 TEST_F(RunTest, ClosingTheWindowDuringALongSetUpEndsTheProgram) {
   SetText("ViewConstNEdit", "20000");
+  SetText("ViewConstLEdit", "1e-5");  // a vessel that holds the block
   QTimer::singleShot(300, form.get(), [&] { form->close(); });
   EXPECT_THROW(form->ViewStartButtonClick(), TProgramEnded);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
+#include <string>
 
 #include "tests/model/ModelTestSupport.h"
 
@@ -34,6 +36,86 @@ TEST_F(InitialConfiguration, ShapeRoundsTheCount) {
     EXPECT_EQ(Atoms.size(), static_cast<std::size_t>(c.count) + 1);
     EXPECT_EQ(Square.Side(), SquareCount + 2);
   }
+}
+
+// The placement rule says a block fits exactly when InitAtoms puts every
+// molecule strictly inside the vessel: a molecule on a wall would be
+// mirrored, one beyond it lost, in the first cycle. Each pair of rows
+// straddles a boundary where the last column lands on the wall x = L.
+TEST_F(InitialConfiguration, PlacementRuleAgreesWithThePlacedBlock) {
+  const struct {
+    const char* name;
+    std::int32_t form, n;
+    long double l, c, r0;
+    bool fits;
+  } cases[] = {
+      {"the opening values", 1, 1000, 3e-6L, 1.125L, 4e-8L, true},
+      {"two in a row on the wall", 0, 2, 1, 2, 0.25L, false},
+      {"two in a row inside", 0, 2, 1.001L, 2, 0.25L, true},
+      {"letter P reaching past the wall", 1, 10, 1, 1, 0.25L, false},
+      {"letter P on the wall (odd rows shifted)", 1, 10, 1.25L, 1, 0.25L, false},
+      {"letter P inside", 1, 10, 1.3L, 1, 0.25L, true},
+      {"rectangle of 968 in a vessel too small", 0, 1000, 1.9e-6L, 1.125L, 4e-8L, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartFormKind = c.form;
+    ConstN = c.n;
+    ConstL = c.l;
+    ConstC = c.c;
+    ConstR0 = c.r0;
+    const std::string problem = BlockPlacementProblem();
+    EXPECT_EQ(problem.empty(), c.fits) << problem;
+    InitAtoms();
+    bool inside = true;
+    for (std::int32_t k = 1; k <= ConstN; ++k)
+      inside =
+          inside && Atoms[k].X > 0 && Atoms[k].X < ConstL && Atoms[k].Y > 0 && Atoms[k].Y < ConstL;
+    EXPECT_EQ(inside, c.fits);
+  }
+}
+
+TEST_F(InitialConfiguration, PlacementRuleSaysWhy) {
+  const struct {
+    const char* name;
+    std::int32_t form, n;
+    long double l;
+    std::string message;
+  } cases[] = {
+      {"letter P of 2", 1, 2, 3e-6L, "Форма «Буква П» требует не меньше 3 молекул, а задано 2."},
+      {"letter P of 1", 1, 1, 3e-6L, "Форма «Буква П» требует не меньше 3 молекул, а задано 1."},
+      {"rectangle of none", 0, 0, 3e-6L,
+       "Форма «Прямоугольник» требует не меньше 1 молекулы, а задано 0."},
+      {"negative count", 0, -5, 3e-6L,
+       "Форма «Прямоугольник» требует не меньше 1 молекулы, а задано -5."},
+      {"letter P of 3 holds 10", 1, 3, 3e-6L, ""},
+      {"20000 in the opening vessel", 1, 20000, 3e-6L,
+       "Блок молекул не помещается в сосуд: форма «Буква П» на 20000 — это 180 × 180 узлов "
+       "решётки. Увеличьте «Линейный размер сосуда» или уменьшите «Количество молекул» либо "
+       "«Коэффициент равновесности»."},
+      {"more than 32 bits hold", 0, 2147483647, 1,
+       "Форма «Прямоугольник» из 2147483647 молекул "
+       "дала бы 2147483648 молекул, больше 2147483647."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartFormKind = c.form;
+    ConstN = c.n;
+    ConstL = c.l;
+    // Flags someone else raised stay, and the rule's own arithmetic (a
+    // square root of a negative count) adds none.
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::feraiseexcept(FE_OVERFLOW);
+    EXPECT_EQ(BlockPlacementProblem(), c.message);
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), FE_OVERFLOW);
+  }
+  // What InitAtoms refuses by itself is left to it.
+  ConstN = 1000;
+  StartFormKind = 2;
+  EXPECT_EQ(BlockPlacementProblem(), "");
+  StartFormKind = 1;
+  ConstC = 0;
+  EXPECT_EQ(BlockPlacementProblem(), "");
 }
 
 TEST_F(InitialConfiguration, LetterPAtTheDefaults) {

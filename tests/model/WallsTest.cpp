@@ -75,6 +75,32 @@ TEST_F(Walls, HeatingRaisesEachHitsEnergyAndCountsIt) {
   EXPECT_EQ(StartDeltaEk, 0.01L);  // limit |1 * 1 * 1| not yet reached
 }
 
+// The hit count stops at 2^31 - 1 like the cycle counter: a corner's two
+// hits from one below the bound reach it and stay there, while the energy
+// supply of every hit goes on.
+TEST_F(Walls, HitCountStopsAtTheLargest32BitValue) {
+  constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    const char* name;
+    std::int32_t before, after;
+  } cases[] = {
+      {"two below: both hits counted", Max - 2, Max},
+      {"one below: the second hit is not", Max - 1, Max},
+      {"at the bound", Max, Max},
+  };
+  for (const auto& c : cases) {
+    PlaceMolecules({{0, 0}});
+    StartDeltaEk = 0.01L;
+    StartMaxEl = 1;
+    CurrentFullEl = 0;
+    Molecule(1, 11, 12, 3, 4);  // beyond a corner: two hits
+    CurrentCollisions = c.before;
+    CheckWalls();
+    EXPECT_EQ(CurrentCollisions, c.after) << c.name;
+    EXPECT_GT(CurrentFullEl, 25 * 0.01L) << c.name << ": the second hit is still supplied";
+  }
+}
+
 TEST_F(Walls, SupplyStopsAtTheLimit) {
   // StartMaxEl 0: the limit 0 is reached after molecule 1, so only its hits
   // change an energy.

@@ -88,6 +88,10 @@ TEST(CommandLine, ExitStatusesAndMessages) {
        {"--force", "--time-step", "2e-11", "--stop-on-escape"},
        1,
        "в цикле 3; расчёт остановлен (--stop-on-escape); файл не записан"},
+      {"a block that cannot be placed",
+       {"--force", "--shape", "letter-p", "--molecules", "2"},
+       2,
+       "dravik-record: Форма «Буква П» требует не меньше 3 молекул, а задано 2.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,19 +171,57 @@ bool WaitUntilWriting(const TProcess& process, const TTempDir& dir) {
 }
 
 // Ctrl-C in the middle of a long run: the run stops at the end of its
-// cycle, the temporary file goes, nothing appears under the final name.
-TEST(CommandLine, InterruptLeavesNoFile) {
+// cycle, and the file takes its name with every row so far, the same rows
+// as a run of the same seed that ends there. The status still tells of the
+// interruption.
+TEST(CommandLine, InterruptKeepsTheRowsSoFar) {
   TTempDir dir;
   const std::string name = dir.File("long.rec");
-  TProcess process({"-o", name, "--molecules", "200", "--cycles", "100000000", "--every", "1"},
-                   dir.File("stderr.txt"));
+  const std::string errors = dir.File("stderr.txt");
+  const std::vector<std::string> run = {"--molecules", "200", "--every", "1", "--seed", "5"};
+  std::vector<std::string> args = {"-o", name, "--cycles", "100000000"};
+  args.insert(args.end(), run.begin(), run.end());
+  TProcess process(args, errors);
   // Wait until rows are being written, so the signal arrives mid-run.
   ASSERT_TRUE(WaitUntilWriting(process, dir));
   process.Signal(SIGINT);
   EXPECT_EQ(process.Wait(), 128 + SIGINT);
+  const std::string rows = ReadBytes(name);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.size() % 150, 0u);
+  const std::size_t count = rows.size() / 150;
+  const std::string text = ReadBytes(errors);
+  EXPECT_NE(text.find("прервано; пройдено циклов: " + std::to_string(count) + "; файл «" + name +
+                      "» записан: строк " + std::to_string(count) + ", последняя — цикла " +
+                      std::to_string(count) + ", зерно 5\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"long.rec", "stderr.txt"}));
+
+  const std::string whole = dir.File("whole.rec");
+  args = {"-o", whole, "--cycles", std::to_string(count)};
+  args.insert(args.end(), run.begin(), run.end());
+  ASSERT_EQ(TProcess(args, errors).Wait(), 0);
+  EXPECT_TRUE(ReadBytes(whole) == rows);
+}
+
+// A second signal while the first lets the cycle end abandons the recording:
+// the process ends at once and leaves nothing. Cycles of 3000 molecules take
+// a tenth of a second or more, so the second signal comes within the cycle
+// that the first lets end.
+TEST(CommandLine, ASecondSignalLeavesNothing) {
+  TTempDir dir;
+  const std::string errors = dir.File("stderr.txt");
+  TProcess process({"-o", dir.File("big.rec"), "--molecules", "3000", "--size", "1e-5", "--cycles",
+                    "1000000", "--seed", "5"},
+                   errors);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the first cycles
+  process.Signal(SIGINT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  process.Signal(SIGTERM);
+  EXPECT_EQ(process.Wait(), 128 + SIGTERM);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"stderr.txt"});
-  EXPECT_NE(ReadBytes(dir.File("stderr.txt")).find("прервано; пройдено циклов: "),
-            std::string::npos);
+  EXPECT_EQ(ReadBytes(errors), "dravik-record: прервано повторно; файл не записан\n");
 }
 
 // A first SIGINT or SIGTERM in the middle of a set-up of 20 000 molecules
@@ -189,7 +231,8 @@ TEST(CommandLine, ASignalDuringALongSetUpEndsTheRecorder) {
   for (int signal : {SIGINT, SIGTERM}) {
     TTempDir dir;
     const std::string name = dir.File("big.rec");
-    TProcess process({"-o", name, "--molecules", "20000", "--cycles", "3"}, dir.File("stderr.txt"));
+    TProcess process({"-o", name, "--molecules", "20000", "--size", "1e-5", "--cycles", "3"},
+                     dir.File("stderr.txt"));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     process.Signal(signal);
     EXPECT_EQ(process.Wait(), 128 + signal);
@@ -204,8 +247,9 @@ TEST(CommandLine, ASignalDuringALongSetUpEndsTheRecorder) {
 // is allocated, with status 1 and no file.
 TEST(CommandLine, ARunTheMachineCannotHoldIsRefusedUpFront) {
   TTempDir dir;
-  TProcess process({"-o", dir.File("huge.rec"), "--molecules", "60000000", "--cycles", "1"},
-                   dir.File("stderr.txt"));
+  TProcess process(
+      {"-o", dir.File("huge.rec"), "--molecules", "60000000", "--size", "1e-3", "--cycles", "1"},
+      dir.File("stderr.txt"));
   EXPECT_EQ(process.Wait(), 1);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"stderr.txt"});
   EXPECT_NE(ReadBytes(dir.File("stderr.txt")).find("Out of memory"), std::string::npos);

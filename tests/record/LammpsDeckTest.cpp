@@ -23,6 +23,7 @@
 //   factor of 30 to 100 over them, the chaos of another hundred steps, and
 //   still catch a time step or a velocity unit wrong in its eighth digit.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -426,6 +427,96 @@ TEST_F(LammpsDeckTest, LatticeBuiltByLammpsIsTheProgramsBlock) {
   }
 }
 
+/// What is under name: "folder", "fifo", "link to <where>", or the file's
+/// permission bits and its first line.
+std::string WhatIsAt(const std::string& name) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0) return "nothing";
+  if (S_ISLNK(info.st_mode)) return "link to " + std::filesystem::read_symlink(name).string();
+  if (S_ISDIR(info.st_mode)) return "folder";
+  if (S_ISFIFO(info.st_mode)) return "fifo";
+  const std::string text = ReadBytes(name);
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o ", static_cast<unsigned>(info.st_mode & 07777));
+  return mode + text.substr(0, text.find('\n'));
+}
+
+// With --force the deck's two files are replaced together or not at all:
+// both names are checked before anything is written, and what is no regular
+// file (a folder, a FIFO) is refused and leaves both names as they were. A
+// link is written through, to the file it leads to, and every replaced file
+// keeps its permission bits.
+TEST_F(LammpsDeckTest, BothFilesAreReplacedOrNeither) {
+  const std::string oldData = "0640 old data";
+  const std::string oldScript = "0600 old script";
+  const std::string newData =
+      "0640 Dravik start: rectangle, 32 molecules, seed 3; LJ units: "
+      "sigma = r0, epsilon = U0/4, mass = M";
+  const std::string newScript =
+      "0600 # Dravik's experiment for LAMMPS: a rectangle of 32 "
+      "molecules, seed 3.";
+  const struct {
+    const char* name;
+    const char* odd;   // the deck file made odd, or "" for none
+    const char* kind;  // "folder", "fifo" or "link"
+    const char* message;
+    std::string data, script;  // what each name holds afterwards
+  } cases[] = {
+      {"script name a folder", LammpsScriptName, "folder", "— это папка; запись идёт только",
+       oldData, "folder"},
+      {"script name a FIFO", LammpsScriptName, "fifo", "— это канал (FIFO); запись идёт только",
+       oldData, "fifo"},
+      {"data name a folder", LammpsDataName, "folder", "— это папка; запись идёт только", "folder",
+       oldScript},
+      {"script name a link to a file", LammpsScriptName, "link", "", newData, "link to old.txt"},
+      {"both regular files", "", "", "", newData, newScript},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempDir deck;
+    const std::string folder = deck.File("");
+    const auto place = [&](const char* file, const char* text, mode_t mode) {
+      const std::string name = deck.File(file);
+      const std::string odd = c.odd;
+      if (odd == file && std::string(c.kind) == "folder") {
+        ASSERT_EQ(::mkdir(name.c_str(), 0755), 0);
+      } else if (odd == file && std::string(c.kind) == "fifo") {
+        ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
+      } else {
+        const std::string where = odd == file ? deck.File("old.txt") : name;
+        DravikRecordTest::WriteText(where, text);
+        ASSERT_EQ(::chmod(where.c_str(), mode), 0);
+        if (odd == file) {
+          ASSERT_EQ(::symlink("old.txt", name.c_str()), 0);
+        }
+      }
+    };
+    place(LammpsDataName, "old data\n", 0640);
+    place(LammpsScriptName, "old script\n", 0600);
+    const auto before = deck.Names();
+
+    std::string message;
+    try {
+      WriteLammpsDeck(DeckOptions(folder, {"-f", "--molecules", "40", "--shape", "rectangle",
+                                           "--seed", "3", "--cycles", "2"}),
+                      '.');
+    } catch (const ERecordError& error) {
+      message = error.what();
+    }
+    if (*c.message) {
+      EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    } else {
+      EXPECT_EQ(message, "");
+    }
+    EXPECT_EQ(WhatIsAt(deck.File(LammpsDataName)), c.data);
+    EXPECT_EQ(WhatIsAt(deck.File(LammpsScriptName)), c.script);
+    if (std::string(c.kind) == "link") {
+      EXPECT_EQ(WhatIsAt(deck.File("old.txt")), newScript);
+    }
+    EXPECT_EQ(deck.Names(), before) << "no temporary file is left";
+  }
+}
+
 // dravik-lammps as a user runs it: exit statuses, its report, and the lines
 // that say what a run asked for and the deck does not carry over.
 TEST_F(LammpsDeckTest, CommandLine) {
@@ -450,7 +541,7 @@ TEST_F(LammpsDeckTest, CommandLine) {
       {"a block wider than the vessel",
        {"-o", folder, "-f", "--size", "1e-6"},
        1,
-       {"блок молекул не помещается в сосуд"}},
+       {"Блок молекул не помещается в сосуд: форма «Буква П» на 1000"}},
       {"no folder", {"--molecules", "20"}, 2, {"не указана папка: -o ПАПКА"}},
       {"a cut-off of 0",
        {"-o", folder, "--cutoff", "0"},

@@ -86,6 +86,52 @@ TEST(RecordWriter, FileAppearsWholeAtCommit) {
   }
 }
 
+// What a signal handler calls before it ends the process: the named
+// temporary file of the writer at work goes, and nothing else; once the
+// file has its name there is nothing left to remove.
+TEST(RecordWriter, TemporaryFileRemovedNowForASignalHandler) {
+  TTempDir dir;
+  const std::string name = dir.File("run.rec");
+  {
+    TRecordWriter writer(name, false, TTempFile::Named);
+    writer.Append(RowOf(1));
+    ASSERT_EQ(dir.Names().size(), 1u);
+    RemoveTemporaryFileNow();
+    EXPECT_TRUE(dir.Names().empty());
+  }
+  {
+    TRecordWriter writer(name, false, TTempFile::Named);
+    writer.Append(RowOf(1));
+    writer.Commit();
+  }
+  RemoveTemporaryFileNow();
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"run.rec"});
+}
+
+// --force keeps the permission bits of the file it replaces, also through
+// a link, whichever kind of temporary file the rows went to.
+TEST(RecordWriter, ReplacedFileKeepsItsPermissions) {
+  for (const TTempFile kind : {TTempFile::Unnamed, TTempFile::Named}) {
+    for (const mode_t mode : {0600u, 0640u, 0755u}) {
+      SCOPED_TRACE(std::to_string(mode) + (kind == TTempFile::Unnamed ? " unnamed" : " named"));
+      TTempDir dir;
+      const std::string target = dir.File("target.rec");
+      DravikRecordTest::WriteText(target, "old");
+      ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+      ASSERT_EQ(::symlink("target.rec", dir.File("link.rec").c_str()), 0);
+      for (const char* through : {"target.rec", "link.rec"}) {
+        TRecordWriter writer(dir.File(through), true, kind);
+        writer.Append(RowOf(1));
+        writer.Commit();
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << through;
+        EXPECT_EQ(info.st_size, 150) << through;
+      }
+    }
+  }
+}
+
 // A file that appears under the name during the run is not overwritten
 // without --force; with it, it is replaced.
 TEST(RecordWriter, FileThatAppearedMeanwhile) {

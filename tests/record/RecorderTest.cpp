@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -128,23 +129,41 @@ TEST_F(RecorderTest, SeparatorDoesNotChangeTheRun) {
   EXPECT_TRUE(ReadBytes(comma) == ReadBytes(point));
 }
 
-// Whatever ends a recording early, nothing is left under the final name nor
-// as a temporary file, and a file that was there keeps its content.
-TEST_F(RecorderTest, FailedOrInterruptedRunsLeaveNoFile) {
+// An interruption ends the run at the end of its cycle and keeps every row
+// so far: the file is the first rows of the uninterrupted run of the same
+// seed. Before the first row there is nothing to keep, and nothing is left.
+TEST_F(RecorderTest, InterruptedRunKeepsItsRows) {
+  const std::string whole = dir.File("whole.rec");
+  RecordRun(SmallRun(whole, {"--every", "3"}), '.');
+
   const std::string name = dir.File("run.rec");
   int cycles = 0;
   TRecordHooks interrupt;
   interrupt.Progress = [&](std::int32_t done) { cycles = done; };
   interrupt.Interrupted = [&] { return cycles >= 50; };
+  const TRecordSummary summary = RecordRun(SmallRun(name, {"--every", "3"}), '.', interrupt);
+  EXPECT_TRUE(summary.Interrupted);
+  EXPECT_EQ(summary.Cycles, 50);
+  EXPECT_EQ(summary.Rows, 16);  // cycles 3 to 48
+  EXPECT_EQ(ReadBytes(name), ReadBytes(whole).substr(0, 16 * RowBytes));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"run.rec", "whole.rec"}));
+
+  const std::string none = dir.File("none.rec");
+  cycles = 0;
+  interrupt.Interrupted = [&] { return cycles >= 2; };
   try {
-    RecordRun(SmallRun(name), '.', interrupt);
+    RecordRun(SmallRun(none, {"--every", "3"}), '.', interrupt);
     ADD_FAILURE() << "not interrupted";
   } catch (const ERecordInterrupted& error) {
-    EXPECT_STREQ(error.what(), "прервано; пройдено циклов: 50; файл не записан");
+    EXPECT_STREQ(error.what(), "прервано; пройдено циклов: 2; строк нет; файл не записан");
   }
-  EXPECT_EQ(cycles, 50);
-  EXPECT_TRUE(dir.Names().empty());
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"run.rec", "whole.rec"}));
+}
 
+// Whatever else ends a recording early, nothing is left under the final name
+// nor as a temporary file, and a file that was there keeps its content.
+TEST_F(RecorderTest, FailedRunsLeaveNoFile) {
+  const std::string name = dir.File("run.rec");
   // A base step of 0 keeps the time at 0: the frequency indicator divides
   // 0 by 0 in the first cycle and ends the run, as in the window.
   DravikRecordTest::WriteText(name, "old");
@@ -204,6 +223,40 @@ TEST_F(RecorderTest, EscapeIsReportedAndTheRecordingGoesOnOrStopsWhenAsked) {
   }
   EXPECT_EQ(warnings.size(), 2u);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"run.rec"});
+}
+
+// A molecule that flies off at once to where its place has no pixel (the
+// start energy of 1e40 takes it some 1e11 vessel sides away in one cycle)
+// ends nothing: a recording draws no frames, and the run goes on to its end.
+TEST_F(RecorderTest, AMoleculeFarAwayDoesNotEndTheRecording) {
+  const std::string name = dir.File("run.rec");
+  std::vector<std::string> warnings;
+  TRecordHooks hooks;
+  hooks.Warning = [&](const std::string& message) { warnings.push_back(message); };
+  const TRecordSummary summary =
+      RecordRun(SmallRun(name, {"--start-ek", "1e40", "--cycles", "10"}), '.', hooks);
+  EXPECT_EQ(summary.Rows, 10);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("Молекула покинула сосуд в цикле 2.", 0), 0u) << warnings[0];
+  long double farthest = 0;
+  for (std::int32_t k = 1; k <= DravikCore::ConstN; ++k)
+    farthest = std::max(farthest, std::fabs(DravikCore::Atoms[k].X));
+  EXPECT_GT(farthest, 1e10L * DravikCore::ConstL);
+}
+
+// A block that cannot be placed is refused before the first cycle, with the
+// reason, and leaves no file.
+TEST_F(RecorderTest, ABlockThatCannotBePlacedIsRefused) {
+  const std::string name = dir.File("run.rec");
+  TRecordHooks watch;
+  watch.Progress = [&](std::int32_t) { ADD_FAILURE() << "ran"; };
+  try {
+    RecordRun(SmallRun(name, {"--shape", "letter-p", "--molecules", "2"}), '.', watch);
+    ADD_FAILURE() << "not refused";
+  } catch (const ERecordRefused& error) {
+    EXPECT_STREQ(error.what(), "Форма «Буква П» требует не меньше 3 молекул, а задано 2.");
+  }
+  EXPECT_TRUE(dir.Names().empty());
 }
 
 // A disk that fills up (here a file size limit, which fails the write the

@@ -1,6 +1,6 @@
-// Frames: model length to pixel, the occupied cells, the centre of mass and
-// the molecules, their colours and stacking, clipping, and the floating-point
-// errors a frame can raise.
+// Frames: model length to pixel and its floating-point errors, the occupied
+// cells, the centre of mass and the molecules, their colours and stacking,
+// clipping, and what has no pixel, which a frame leaves out.
 #include <cmath>
 #include <limits>
 
@@ -302,31 +302,59 @@ TEST_F(FrameTest, ZeroAndNegativeRadiiDrawNoMoleculesAndNoCentre) {
   }
 }
 
-// ---- errors ------------------------------------------------------------------------
+// ---- places without a pixel ------------------------------------------------------
 
-TEST_F(FrameTest, CoordinateWithoutAPixelIsAnInvalidOperationAndNothingIsShown) {
+// A molecule that has left the vessel far behind (or whose place is not a
+// number at all) is not drawn and ends nothing: the frame is shown with the
+// others as they always are, the centre left out when it has no pixel
+// either, and no flag is left behind for whoever tests them next.
+TEST_F(FrameTest, PlacesWithoutAPixelAreLeftOutAndTheFrameIsShown) {
   UsePixelVessel();
-  for (bool centre : {false, true})
-    for (long double bad : {NaN, Inf, -Inf, 1e19L, 1e4000L}) {
-      PlaceMolecules({{100, 100}, {200, bad}});
+  constexpr long double Largest = std::numeric_limits<long double>::max();
+  window.checks[TControl::ViewStartCenterCheckBox] = false;
+  PlaceMolecules({{100, 100}, {300, 300}});
+  Frame();
+  const std::vector<TPixel> withoutIt = window.frames.back();
+
+  const struct {
+    const char* name;
+    long double x, y;
+  } cases[] = {
+      {"beyond 64-bit pixels", 1e19L, 200},
+      {"far beyond", 1e4000L, -1e4000L},
+      {"overflows the pixel arithmetic", Largest, 200},
+      {"infinite", 200, Inf},
+      {"minus infinite", -Inf, 200},
+      {"not a number", NaN, 200},
+  };
+  for (const auto& c : cases) {
+    // Between the two, so that a molecule drawn after it shows too.
+    PlaceMolecules({{100, 100}, {c.x, c.y}, {300, 300}});
+    for (bool centre : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (centre ? " with the centre" : ""));
       window.checks[TControl::ViewStartCenterCheckBox] = centre;
       window.frames.clear();
-      ExpectInvalid([this] { Frame(); }, "coordinate " + std::to_string(static_cast<double>(bad)) +
-                                             (centre ? " with the centre" : ""));
-      EXPECT_TRUE(window.frames.empty());
+      std::feclearexcept(FE_ALL_EXCEPT);
+      ASSERT_NO_THROW(Frame());
+      ASSERT_EQ(window.frames.size(), 1u);
+      EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+      // The far molecule takes the centre out of the picture, or leaves it
+      // without a pixel.
+      EXPECT_TRUE(window.frames.back() == withoutIt);
     }
+  }
 }
 
-TEST_F(FrameTest, NoMoleculesWithTheCentreShownIsZeroDividedByZero) {
+TEST_F(FrameTest, TheCentreOfNoMoleculesIsLeftOut) {
   UsePixelVessel();
   PlaceMolecules({});
-  ExpectInvalid([this] { Frame(); }, "centre of no molecules");
-  EXPECT_TRUE(window.frames.empty());
-
-  window.checks[TControl::ViewStartCenterCheckBox] = false;
-  Frame();
-  ASSERT_EQ(window.frames.size(), 1u);
-  EXPECT_EQ(Count(Back), AllPixels);
+  for (bool centre : {true, false}) {
+    window.checks[TControl::ViewStartCenterCheckBox] = centre;
+    window.frames.clear();
+    ASSERT_NO_THROW(Frame()) << centre;
+    ASSERT_EQ(window.frames.size(), 1u);
+    EXPECT_EQ(Count(Back), AllPixels);
+  }
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ class TFakeWindow : public DravikBase::IWindowOps {
   int staleFlags = 0;
   /// Event passes allowed before the run counts as runaway.
   int maxEventPasses = 5000;
+  /// Whether the picture is seen; a window that shows none gets no frames.
+  bool showsPicture = true;
 
   // ---- IWindowOps ----
   std::string EditText(TControl edit) override {
@@ -150,6 +152,7 @@ class TFakeWindow : public DravikBase::IWindowOps {
   char DecimalSeparator() override { return separator; }
   TPixel ButtonFaceColor() override { return 0xFFF0F0F0u; }
   void ShowFrame(const TPixel*, int, int) override { Log("frame"); }
+  bool ShowsPicture() override { return showsPicture; }
 
   static std::string Name(TControl control) {
     return std::string(DravikBase::ControlName(control));

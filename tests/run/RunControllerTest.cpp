@@ -784,6 +784,78 @@ TEST_F(RunControllerTest, ZeroBaseStepFailsInTheFrequencyRow) {
   ExpectIdle();
 }
 
+// A block that cannot be placed is refused at the set-up with the reason,
+// before the repaint, the seed or any change of the model: the molecules of
+// the run before stay, and the window is left in Start failed, from which
+// Stop returns to the panels and a placeable block starts as ever.
+TEST_F(RunControllerTest, ABlockThatCannotBePlacedIsRefusedAtStart) {
+  const struct {
+    const char* name;
+    const char* n;
+    int shape;
+    std::string message;
+  } cases[] = {
+      {"letter P of 2", "2", 1, "Форма «Буква П» требует не меньше 3 молекул, а задано 2."},
+      {"letter P of 1", "1", 1, "Форма «Буква П» требует не меньше 3 молекул, а задано 1."},
+      {"rectangle of none", "0", 0,
+       "Форма «Прямоугольник» требует не меньше 1 молекулы, а задано 0."},
+      {"20000 in the opening vessel", "20000", 1,
+       "Блок молекул не помещается в сосуд: форма «Буква П» на 20000 — это 180 × 180 узлов "
+       "решётки. Увеличьте «Линейный размер сосуда» или уменьшите «Количество молекул» либо "
+       "«Коэффициент равновесности»."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetModel();
+    TFakeWindow w;
+    TRunController run(w);
+    w.At(2, [&] { run.ViewStartButtonClick(); });
+    run.ViewStartButtonClick();  // a run of 8 to stay behind
+    const TAtom before = Atoms;
+
+    w.edits[TControl::ViewConstNEdit] = c.n;
+    w.items[TControl::ViewStartFormKindGroup] = c.shape;
+    w.log.clear();
+    try {
+      run.ViewStartButtonClick();
+      ADD_FAILURE() << "Start was not refused";
+    } catch (const DravikRun::EStartRefused& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+    EXPECT_TRUE(w.Entries("repaint").empty());
+    EXPECT_TRUE(w.Entries("seed").empty());
+    EXPECT_EQ(Atoms.size(), before.size());
+    EXPECT_TRUE(std::equal(Atoms.begin(), Atoms.end(), before.begin(),
+                           [](const TAtomRec& a, const TAtomRec& b) { return a.X == b.X; }));
+    EXPECT_TRUE(run.Running());
+    EXPECT_TRUE(w.visible[TControl::ViewMainPanel]);
+    EXPECT_EQ(w.captions[TControl::ViewStartButton], "Стоп");
+    run.ViewStartButtonClick();
+    EXPECT_FALSE(run.Running());
+    EXPECT_TRUE(w.visible[TControl::ViewStartPanel]);
+
+    w.edits[TControl::ViewConstNEdit] = "8";
+    w.items[TControl::ViewStartFormKindGroup] = 0;
+    w.At(1, [&] { run.ViewStartButtonClick(); });
+    run.ViewStartButtonClick();
+    EXPECT_EQ(ConstN, 8);
+    EXPECT_FALSE(run.Running());
+  }
+}
+
+// A window whose picture no one sees (the recorder's) gets no frame: the
+// frame drawing is not asked for anything, and the rest of the cycle is as
+// ever. A molecule far outside then costs nothing at all.
+TEST_F(RunControllerTest, AWindowWithoutAPictureGetsNoFrames) {
+  window.showsPicture = false;
+  window.At(3, [&] { Press(); });
+  Press();
+  EXPECT_TRUE(window.Entries("frame").empty());
+  EXPECT_TRUE(window.Entries("read ViewStartCenterCheckBox").empty());
+  EXPECT_EQ(window.Entries("events").size(), 3u);
+  EXPECT_EQ(window.labels[TControl::ViewCurrentCyclesLabel], "3");
+}
+
 TEST_F(RunControllerTest, StepErrorEndsTheCycleBeforeItsLaterSteps) {
   // Without U0 the molecules start at rest, and the heuristic policy divides
   // a zero kinetic energy by N * U0 = 0 in the first cycle.

@@ -93,6 +93,12 @@ class StopDuringWork : public ::testing::Test {
     controller.ViewStartButtonClick();
     ASSERT_FALSE(controller.Running());
   }
+  /// 20 000 molecules (the letter П of 180 by 180 cells) in a vessel that
+  /// holds them, over three times the opening one.
+  void UseTwentyThousand() {
+    window.edits[TControl::ViewConstNEdit] = "20000";
+    window.edits[TControl::ViewConstLEdit] = "1e-5";
+  }
   double AnsweredInSeconds() const {
     return std::chrono::duration<double>(window.workEndedAt - window.actedAt).count();
   }
@@ -106,7 +112,7 @@ class StopDuringWork : public ::testing::Test {
 TEST_F(StopDuringWork, StopDuringTheSetUpOfTwentyThousand) {
   RunShortly();
   const TState before = TState::Take();
-  window.edits[TControl::ViewConstNEdit] = "20000";
+  UseTwentyThousand();
   window.actAt = window.works;  // the set-up
   window.action = [this] { controller.ViewStartButtonClick(); };
   controller.ViewStartButtonClick();
@@ -119,7 +125,7 @@ TEST_F(StopDuringWork, StopDuringTheSetUpOfTwentyThousand) {
 // Stop 0.3 s into the first cycle of 20 000 molecules: the cycle is undone
 // and the model is as the set-up left it.
 TEST_F(StopDuringWork, StopDuringACycleOfTwentyThousand) {
-  window.edits[TControl::ViewConstNEdit] = "20000";
+  UseTwentyThousand();
   window.actAt = 1;  // the first cycle's integration step
   TState afterSetUp{};
   window.onCall = [&](const std::string& entry) {
@@ -138,7 +144,7 @@ TEST_F(StopDuringWork, StopDuringACycleOfTwentyThousand) {
 // program from the controller.
 TEST_F(StopDuringWork, ClosingDuringTheSetUpEndsTheProgramOnceTheWorkHasStopped) {
   RunShortly();
-  window.edits[TControl::ViewConstNEdit] = "20000";
+  UseTwentyThousand();
   window.actAt = window.works;
   window.action = [this] {
     window.terminated = true;
@@ -152,7 +158,7 @@ TEST_F(StopDuringWork, ClosingDuringTheSetUpEndsTheProgramOnceTheWorkHasStopped)
 // A stop request alone, as the recorder's signal handler makes it, ends the
 // run as Stop does.
 TEST_F(StopDuringWork, AStopRequestAloneEndsTheRunAsStopDoes) {
-  window.edits[TControl::ViewConstNEdit] = "20000";
+  UseTwentyThousand();
   window.actAt = 0;
   window.action = [] { RequestStop(); };
   controller.ViewStartButtonClick();
