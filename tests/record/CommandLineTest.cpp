@@ -88,6 +88,14 @@ TEST(CommandLine, ExitStatusesAndMessages) {
        {"--force", "--time-step", "2e-11", "--stop-on-escape"},
        1,
        "в цикле 3; расчёт остановлен (--stop-on-escape); файл не записан"},
+      {"runaway reported before the escape",
+       {"--force", "--time-step", "2e-11"},
+       0,
+       "dravik-record: В цикле 2 молекула сместилась за один шаг больше чем на 0"},
+      {"any warning ends the run when asked",
+       {"--force", "--time-step", "2e-11", "--stop-on-warning"},
+       1,
+       "в цикле 2; расчёт остановлен (--stop-on-warning); файл не записан"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
