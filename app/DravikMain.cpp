@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <chrono>
@@ -44,6 +45,18 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
   };
   ShowWarningHook = [this](const QString& message) {
     QMessageBox::warning(this, windowTitle(), message);
+  };
+  ConfirmHook = [this](const QString& message) {
+    // The buttons are named here: Qt's own Yes and No stay English where its
+    // Russian catalogue is not installed.
+    QMessageBox box(QMessageBox::Warning, windowTitle(), message, QMessageBox::NoButton, this);
+    box.setInformativeText("Начать расчёт?");
+    QPushButton* start = box.addButton("Начать", QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton("Не начинать", QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == start;
   };
   ExecOpenDialog = [](QFileDialog& dialog) { dialog.exec(); };
   EndProgramHook = [] { std::exit(0); };
@@ -451,6 +464,10 @@ void TMainForm::SetLabelCaption(TControl label, const std::string& caption) {
 
 void TMainForm::ShowWarning(const std::string& message) {
   ShowWarningHook(QString::fromStdString(message));
+}
+
+bool TMainForm::Confirm(const std::string& message) {
+  return ConfirmHook(QString::fromStdString(message));
 }
 
 void TMainForm::RepaintMainScreen() { viewMainScreen_->repaint(); }

@@ -58,6 +58,9 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   /// Shows a run's warning (a modal warning message box); the run goes on
   /// once it returns.
   std::function<void(const QString& message)> ShowWarningHook;
+  /// Shows a warning before a run and asks whether to start it (a modal
+  /// question with Russian buttons); true to start.
+  std::function<bool(const QString& message)> ConfirmHook;
 
   // Handlers of the buttons, panels and pictures.
   void ViewStartButtonClick();
@@ -88,6 +91,7 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   void SetButtonCaption(DravikBase::TControl button, const std::string& caption) override;
   void SetLabelCaption(DravikBase::TControl label, const std::string& caption) override;
   void ShowWarning(const std::string& message) override;
+  bool Confirm(const std::string& message) override;
   // IEventPump
   void ProcessMessages() override;
   void WaitMessages() override;

@@ -233,6 +233,13 @@ void TMainForm::CreateViewMainGroupBox(QWidget* panel) {
     AddValueLabel(box, row.value, 152, top + row.valueDrop, "0");
     top += 24;
   }
+  // Below the last row: how many molecules have left the vessel, empty while
+  // none has, in red so that a run going on without them is not taken for a
+  // sound one.
+  // Sized as the other value labels, from a text of one line.
+  QLabel* outside = AddValueLabel(box, "ViewCurrentOutsideLabel", 16, top, "0");
+  outside->setText(QString());
+  outside->setStyleSheet("color: #c00000");
 }
 
 }  // namespace DravikApp

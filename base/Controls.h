@@ -40,7 +40,9 @@ namespace DravikBase {
   X(ViewCurrentCollisionLabel) X(ViewCurrentErrorLabel)                     \
   X(ViewCurrentFrequencyLabel) X(ViewCurrentFullTLabel)                     \
   X(ViewCurrentDispersLabel) X(ViewCurrentPressureLabel)                    \
-  X(ViewCurrentSysTimeLabel) X(ViewCurrentPowerLabel)
+  X(ViewCurrentSysTimeLabel) X(ViewCurrentPowerLabel)                     \
+  /* molecules outside the vessel; empty while there are none */           \
+  X(ViewCurrentOutsideLabel)
 
 // clang-format on
 

@@ -59,6 +59,9 @@ class IRunControls {
   /// Tells the user of something that went wrong in a run that goes on (a
   /// molecule has left the vessel); returns once it has been shown.
   virtual void ShowWarning(const std::string& message) = 0;
+  /// Tells the user of a danger ahead (a run about to start with a step that
+  /// will likely wreck it) and asks whether to go on; true to go on.
+  virtual bool Confirm(const std::string& message) = 0;
 };
 
 /// The window's events, through which Stop, Pause and closing reach a run.

@@ -110,6 +110,12 @@ extern long double LengthWindowTotal;
 extern std::int32_t CurrentCollisions;  ///< wall hits since the start, at most 2^31 - 1
 extern std::int32_t CurrentError;       ///< 1 once a molecule escaped the vessel's region
 extern long double MassCenterX, MassCenterY;
+/// Square of the largest distance a molecule moved in the last committed
+/// step: the run's watchdog compares it with a share of r0 to see a numerical
+/// runaway coming before it throws molecules out of the vessel.
+extern long double CurrentMaxShiftSquare;
+/// Molecules that the last CheckWalls found too far out to be mirrored.
+extern std::int32_t CurrentOutside;
 
 /// Length of the 600-cycle windows of the potential energy and the surface.
 inline constexpr std::int32_t WindowCycles = 600;
@@ -207,7 +213,8 @@ void StepVerlet();
 void StepRungeKutta();
 /// Semi-implicit Euler, first order; rewrites the current forces.
 void StepEuler();
-/// Makes the next-step fields the current ones.
+/// Makes the next-step fields the current ones, and sets
+/// CurrentMaxShiftSquare from the displacements of the step.
 void CommitStep();
 /// Puts back what the last scheme wrote (the next-step fields, CurrentMinR,
 /// Euler's current forces), for a cycle abandoned at a stop request after
@@ -217,8 +224,8 @@ void DiscardStep();
 /// the potential-energy window.
 void CountEnergies();
 /// Reflections at the walls, energy supply and the escape test. A molecule
-/// too far out to be mirrored sets CurrentError and is left as it is; the
-/// others are reflected as usual.
+/// too far out to be mirrored sets CurrentError, is counted in CurrentOutside
+/// and is left as it is; the others are reflected as usual.
 void CheckWalls();
 /// Surface length of the liquid on the occupancy grid; keeps its window.
 void MeasureSurface();

@@ -113,8 +113,16 @@ void StepEuler() {
 
 void CommitStep() {
   const std::int32_t n = ConstN;
+  // The largest displacement of the step comes with the copy, at one
+  // comparison a molecule; it only reads the fields. A NaN never compares
+  // greater, and the escape test of the walls catches it.
+  long double maxShift = 0;
   for (std::int32_t k = 1; k <= n; ++k) {
     TAtomRec& a = Atoms[k];
+    const long double dx = a.NextX - a.X;
+    const long double dy = a.NextY - a.Y;
+    const long double shift = dx * dx + dy * dy;
+    if (shift > maxShift) maxShift = shift;
     a.X = a.NextX;
     a.Y = a.NextY;
     a.VX = a.NextVX;
@@ -122,6 +130,7 @@ void CommitStep() {
     a.FX = a.NextFX;
     a.FY = a.NextFY;
   }
+  CurrentMaxShiftSquare = maxShift;
 }
 
 void DiscardStep() {

@@ -31,6 +31,8 @@ long double EpWindowSum = 0, EpWindowTotal = 0;
 long double LengthWindowSum = 0, LengthWindowTotal = 0;
 std::int32_t CurrentCollisions = 0, CurrentError = 0;
 long double MassCenterX = 0, MassCenterY = 0;
+long double CurrentMaxShiftSquare = 0;
+std::int32_t CurrentOutside = 0;
 
 void TSquare::SetSide(std::int64_t side) {
   if (side < 1) side = 0;
@@ -59,6 +61,8 @@ void ResetModel() {
   EpWindowSum = EpWindowTotal = LengthWindowSum = LengthWindowTotal = 0;
   CurrentCollisions = CurrentError = 0;
   MassCenterX = MassCenterY = 0;
+  CurrentMaxShiftSquare = 0;
+  CurrentOutside = 0;
   SeedRandom(0);
   ClearStopRequest();
 }

@@ -33,6 +33,7 @@ void CheckWalls() {
   const std::int32_t n = ConstN;
   const long double l = ConstL;
   const long double twoL = 2 * l;
+  std::int32_t outside = 0;
   for (std::int32_t k = 1; k <= n; ++k) {
     TAtomRec& a = Atoms[k];
     // Too far out to be mirrored back (a NaN coordinate counts as outside):
@@ -43,6 +44,7 @@ void CheckWalls() {
     if (!(std::islessequal(a.X, twoL) && std::islessequal(a.Y, twoL) &&
           std::isgreaterequal(a.X, -l) && std::isgreaterequal(a.Y, -l))) {
       CurrentError = 1;
+      ++outside;
       continue;
     }
     if (a.X >= l) {
@@ -63,6 +65,7 @@ void CheckWalls() {
     }
     if (std::fabs(CurrentFullEl) >= std::fabs(StartMaxEl * ConstU0 * ConstN)) StartDeltaEk = 0;
   }
+  CurrentOutside = outside;
   CheckFloatFlags();
 }
 

@@ -33,6 +33,11 @@ void THeadlessWindow::ShowWarning(const std::string& message) {
   }
 }
 
+bool THeadlessWindow::Confirm(const std::string& message) {
+  ShowWarning(message);
+  return !OnConfirm || OnConfirm();
+}
+
 void THeadlessWindow::ProcessMessages() {
   if (OnEvents) OnEvents();
 }

@@ -25,6 +25,8 @@ class THeadlessWindow final : public DravikBase::IWindowOps {
   std::function<void()> OnEvents;
   /// Gets every warning of the run, shown before that cycle's event pass.
   std::function<void(const std::string& message)> OnWarning;
+  /// Answers the question of a Start (see Confirm); without it, the run goes on.
+  std::function<bool()> OnConfirm;
 
   /// The last text written to an indicator label; empty before any.
   const std::string& LabelCaption(DravikBase::TControl label) const;
@@ -48,6 +50,9 @@ class THeadlessWindow final : public DravikBase::IWindowOps {
   void SetLabelCaption(DravikBase::TControl label, const std::string& caption) override;
   /// Hands the warning to OnWarning; without it, writes it to standard error.
   void ShowWarning(const std::string& message) override;
+  /// Shows the message as a warning (ShowWarning), then goes on unless
+  /// OnConfirm says otherwise.
+  bool Confirm(const std::string& message) override;
   // IEventPump
   void ProcessMessages() override;
   /// Nothing to wait for: a recording is never paused, and its event pass is

@@ -149,10 +149,11 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
     }
 
     const TPanelOption* panel = FindPanelOption(name);
-    const bool isFlag = name == "force" || name == "stop-on-escape" ||
+    const bool isFlag = name == "force" || name == "stop-on-escape" || name == "stop-on-warning" ||
                         (panel != nullptr && panel->Kind == TKind::Check);
     const bool known = panel != nullptr || name == "force" || name == "stop-on-escape" ||
-                       name == "cycles" || name == "every" || name == "output" || name == "seed";
+                       name == "stop-on-warning" || name == "cycles" || name == "every" ||
+                       name == "output" || name == "seed";
     if (!known) throw EUsageError("неизвестный параметр «" + arg + "» (список параметров: --help)");
     if (isFlag) {
       if (inlineValue) throw EUsageError("параметр --" + name + " не принимает значения");
@@ -165,6 +166,8 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
       options.Force = true;
     } else if (name == "stop-on-escape") {
       options.StopOnEscape = true;
+    } else if (name == "stop-on-warning") {
+      options.StopOnWarning = true;
     } else if (name == "cycles") {
       options.Cycles = CountValue(name, *inlineValue);
     } else if (name == "every") {
@@ -286,6 +289,11 @@ std::string HelpText(char separator) {
   line("--stop-on-escape", "когда молекула покинет сосуд, остановить расчёт без");
   more("файла (по умолчанию — сообщение с номером цикла, и");
   more("расчёт идёт дальше)");
+  line("--stop-on-warning", "при любом предупреждении остановить расчёт без");
+  more("файла: молекула сместилась за шаг больше чем на 0,2 r0");
+  more("(расчёт идёт вразнос), покинула сосуд, или первый шаг");
+  more("будет много длиннее базового (по умолчанию — сообщение,");
+  more("и расчёт идёт дальше)");
   line("-h, --help", "эта справка");
   out << "\n"
          "Строки пишутся в файл без имени в папке ФАЙЛа (где файловая система\n"

@@ -43,6 +43,9 @@ struct TRecordOptions {
   bool Force = false;  ///< replace an existing output file
   /// End the recording, with no file, when a molecule leaves the vessel.
   bool StopOnEscape = false;
+  /// End the recording, with no file, at any warning of the run's watchdog
+  /// (a runaway, an escape) or of the Start (a first step far too long).
+  bool StopOnWarning = false;
   bool Help = false;
 };
 

@@ -28,7 +28,15 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
     DravikRun::TRunController controller(window);
     bool interrupted = false;
     std::int32_t escapedAt = 0;
+    // The warning that stopped the run, and its cycle (0: the Start's).
+    DravikRun::TWatchEvent stoppedBy = DravikRun::TWatchEvent::None;
+    std::int32_t warnedAt = 0;
+    bool declined = false;
     window.OnWarning = hooks.Warning;
+    window.OnConfirm = [&] {
+      declined = options.StopOnWarning;
+      return !declined;
+    };
 
     // The event pass of every cycle: the indicators of the cycle are written,
     // nothing of the next one has happened. A Stop pressed here ends the loop
@@ -39,7 +47,14 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
       // vessel, after the warning. A recording goes on at once, or ends
       // there when asked to.
       if (controller.Paused()) {
-        if (options.StopOnEscape) {
+        const DravikRun::TWatchEvent warning = controller.LastWarning();
+        if (options.StopOnWarning) {
+          stoppedBy = warning;
+          warnedAt = cycle;
+          controller.ViewStartButtonClick();
+          return;
+        }
+        if (options.StopOnEscape && warning == DravikRun::TWatchEvent::Escape) {
           escapedAt = cycle;
           controller.ViewStartButtonClick();
           return;
@@ -67,6 +82,18 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
     if (escapedAt != 0) {
       throw ERecordError("молекула покинула сосуд в цикле " + std::to_string(escapedAt) +
                          "; расчёт остановлен (--stop-on-escape); файл не записан");
+    }
+    if (declined) {
+      throw ERecordError(
+          "первый шаг по времени много длиннее базового; расчёт не начат (--stop-on-warning); "
+          "файл не записан");
+    }
+    if (stoppedBy != DravikRun::TWatchEvent::None) {
+      const std::string what = stoppedBy == DravikRun::TWatchEvent::Escape
+                                   ? "молекула покинула сосуд"
+                                   : "расчёт пошёл вразнос (смещение за шаг больше допустимого)";
+      throw ERecordError(what + " в цикле " + std::to_string(warnedAt) +
+                         "; расчёт остановлен (--stop-on-warning); файл не записан");
     }
     // Whole or interrupted, every row written is kept.
     writer.Commit();

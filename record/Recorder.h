@@ -47,8 +47,9 @@ struct TRecordHooks {
   /// After a row has been appended, with the window as the cycle left it
   /// (its indicator texts) and the row.
   std::function<void(const THeadlessWindow& window, const TRecordRow& row)> OnRow;
-  /// With every warning of the run (a molecule has left the vessel, with the
-  /// cycle); without this hook the warning goes to standard error.
+  /// With every warning of the run (a runaway or a molecule that has left
+  /// the vessel, with the cycle; a first step far too long, at the Start);
+  /// without this hook the warning goes to standard error.
   std::function<void(const std::string& message)> Warning;
 };
 
@@ -67,11 +68,11 @@ std::uint64_t ClockSeed();
 /// decimal separator of its texts. Throws ERecordRefused before the first
 /// cycle when the output name or the block is refused, and ERecordError when
 /// the output file cannot be written, the run fails (a floating-point error,
-/// too little memory), a molecule leaves the vessel under StopOnEscape, or
-/// it is interrupted before its first row. An interruption after that ends
-/// the run at the end of its cycle and keeps the rows so far. Without
-/// StopOnEscape an escape is a warning, and the run goes on with that
-/// molecule outside.
+/// too little memory), a molecule leaves the vessel under StopOnEscape, the
+/// run or its Start warns under StopOnWarning, or it is interrupted before
+/// its first row. An interruption after that ends the run at the end of its
+/// cycle and keeps the rows so far. Otherwise a warning is only shown, and
+/// the run goes on (after an escape, with that molecule outside).
 TRecordSummary RecordRun(const TRecordOptions& options, char separator,
                          const TRecordHooks& hooks = {});
 

@@ -1,5 +1,6 @@
 #include "run/RunController.h"
 
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -64,6 +65,12 @@ void TRunController::ViewStartButtonClick() {
     EndStoppedRun();
     return;
   }
+  // The new run has no molecule outside and no step behind it yet.
+  CurrentOutside = 0;
+  CurrentMaxShiftSquare = 0;
+  watchdog_.Start();
+  lastWarning_ = TWatchEvent::None;
+  ShowOutside();
   MainLoop(run);
 }
 
@@ -97,10 +104,17 @@ void TRunController::ViewPauseButtonClick() {
   }
 }
 
-void TRunController::PauseOnEscape() {
-  // CurrentError stays 1 until the next Start, so this happens once a run.
+void TRunController::PauseOnWarning(TWatchEvent event) {
+  // The watchdog repeats a warning of one kind only after a thousand cycles,
+  // so a run left going after its warning is not paused in every cycle.
   if (!paused_) ViewPauseButtonClick();
-  window_.ShowWarning(EscapeWarning(CurrentCycles));
+  lastWarning_ = event;
+  if (event == TWatchEvent::Escape) {
+    window_.ShowWarning(EscapeWarning(CurrentCycles));
+  } else {
+    window_.ShowWarning(
+        RunawayWarning(CurrentCycles, watchdog_.ShiftLimit(), window_.DecimalSeparator()));
+  }
 }
 
 std::string GridTooFineMessage(long double cells) {
@@ -111,10 +125,60 @@ std::string GridTooFineMessage(long double cells) {
          ". Увеличьте шаг подсчета поверхности.";
 }
 
+bool TRunController::ConfirmFirstStep() {
+  if (!HeuristicStepBeyondBase()) return true;
+  return window_.Confirm(
+      FirstStepWarning(CurrentDeltaTime / StartDeltaTime, window_.DecimalSeparator()));
+}
+
+void TRunController::ShowOutside() {
+  // Set only when the count changes: no label call in a sound run.
+  if (CurrentOutside == shownOutside_) return;
+  shownOutside_ = CurrentOutside;
+  window_.SetLabelCaption(TControl::ViewCurrentOutsideLabel, OutsideCaption(shownOutside_));
+}
+
+namespace {
+
+/// A positive real with one decimal, e.g. "0,2" or "11,3".
+std::string OneDecimal(long double x, char separator) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1Lf", x);
+  std::string out(text);
+  for (char& c : out)
+    if (c == '.') c = separator;
+  return out;
+}
+
+const char* const StepRemedy =
+    "уменьшив шаг по времени или включив «Ограничить максимальный шаг базовым шагом»";
+
+}  // namespace
+
 std::string EscapeWarning(std::int32_t cycle) {
-  return "Молекула покинула сосуд в цикле " + std::to_string(cycle) +
-         ". Этого можно избежать, уменьшив шаг по времени или включив «Ограничить максимальный "
-         "шаг базовым шагом».";
+  return "Молекула покинула сосуд в цикле " + std::to_string(cycle) + ". Этого можно избежать, " +
+         StepRemedy + ".";
+}
+
+std::string RunawayWarning(std::int32_t cycle, long double share, char separator) {
+  return "В цикле " + std::to_string(cycle) + " молекула сместилась за один шаг больше чем на " +
+         OneDecimal(share, separator) +
+         " r0: шаг по времени слишком велик для её скорости. Такие шаги разгоняют молекулы при "
+         "сближении, и вскоре они начнут покидать сосуд. Этого можно избежать, " +
+         StepRemedy + ".";
+}
+
+std::string FirstStepWarning(long double ratio, char separator) {
+  return "Первый шаг по времени будет в " + OneDecimal(ratio, separator) +
+         " раза длиннее базового: эвристический шаг делится на начальную кинетическую энергию "
+         "молекулы, а она мала. С таким шагом сближающиеся молекулы получают лишнюю энергию, "
+         "расчёт идёт вразнос, и в первые же циклы молекулы покидают сосуд. Чтобы этого "
+         "избежать, включите «Ограничить максимальный шаг базовым шагом» или выберите базовый "
+         "шаг по времени.";
+}
+
+std::string OutsideCaption(std::int32_t outside) {
+  return outside == 0 ? std::string() : "Молекул вне сосуда: " + std::to_string(outside);
 }
 
 void TRunController::ReadParameters() {
@@ -239,9 +303,7 @@ void TRunController::RunCycle() {
   const bool frames = window_.ShowsPicture();
   if (frames) DravikRender::ClearBackScreen(window_);
   CommitStep();
-  const bool escapedBefore = CurrentError != 0;
   CheckWalls();
-  const bool escapedNow = CurrentError != 0 && !escapedBefore;
   MeasureSurface();
   // Wall-clock seconds since the start, from date-time values in days.
   const long double now = window_.Now();
@@ -253,10 +315,21 @@ void TRunController::RunCycle() {
   // The frame and the indicators.
   if (frames) DravikRender::DrawFrame(window_, window_);
   ShowIndicators(window_);
-  // A molecule has left the vessel in this cycle: pause once the frame and
-  // the indicators of the cycle are shown, as a press of "Пауза" would, and
-  // say so. Continue goes on with the molecule outside.
-  if (escapedNow) PauseOnEscape();
+  ShowOutside();
+  // The first cycle moved nothing (its step is 0) but has computed the step
+  // of the second, now shown in the indicators. A step far beyond the base
+  // step wrecks the run within a few cycles, too soon for the watchdog to
+  // warn: ask now, and a "no" ends the Start as Stop does.
+  if (CurrentCycles == 1 && !ConfirmFirstStep()) {
+    if (running_) ViewStartButtonClick();
+    return;
+  }
+  // A molecule has left the vessel, or moved so far in one step that a
+  // runaway has begun: pause once the frame and the indicators of the cycle
+  // are shown, as a press of "Пауза" would, and say so. Continue goes on,
+  // and the watchdog keeps watching.
+  const TWatchEvent event = watchdog_.Check(CurrentCycles);
+  if (event != TWatchEvent::None) PauseOnWarning(event);
   // One pass over the pending events; Stop, Pause and a nested Start run in
   // here. A closed window ends the program at once.
   window_.ProcessMessages();

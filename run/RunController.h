@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/WindowRoles.h"
+#include "run/Watchdog.h"
 
 namespace DravikRun {
 
@@ -31,6 +32,19 @@ std::string GridTooFineMessage(long double cells);
 /// The warning of a run in whose cycle `cycle` a molecule has left the
 /// vessel: where, and how to avoid it.
 std::string EscapeWarning(std::int32_t cycle);
+
+/// The warning of a run in whose cycle `cycle` a molecule moved more than
+/// `share` of r0 in one step (the share written with `separator`).
+std::string RunawayWarning(std::int32_t cycle, long double share, char separator);
+
+/// The warning of a Start whose first step (of non-zero length) will be
+/// `ratio` times the base step (the ratio written with `separator`): what will happen and how to
+/// avoid it.
+std::string FirstStepWarning(long double ratio, char separator);
+
+/// The caption of the label that counts the molecules outside the vessel:
+/// empty for none.
+std::string OutsideCaption(std::int32_t outside);
 
 /// The parameter intake of a Start, in its fixed order: the panels' texts,
 /// numbers with the given decimal separator, and indices into the model's
@@ -58,12 +72,23 @@ class TRunController {
   /// locale's separator (see the free ReadParameters).
   void ReadParameters();
 
+  /// The watchdog of the runs: its threshold may be set between runs.
+  TWatchdog& Watchdog() { return watchdog_; }
+  /// What the latest warning of the run was about (None before any); a
+  /// paused run's is that of the cycle it paused in when it paused itself.
+  TWatchEvent LastWarning() const { return lastWarning_; }
+
  private:
   void SetUp();
   void MainLoop(std::uint64_t run);
   void RunCycle();
-  /// Pauses the run and warns, in the cycle in which a molecule escaped.
-  void PauseOnEscape();
+  /// Pauses the run and warns of event, in the cycle in which it happened.
+  void PauseOnWarning(TWatchEvent event);
+  /// In the first cycle: warns of a step far beyond the base step for the
+  /// next one and asks whether to go on. False when the user declined.
+  bool ConfirmFirstStep();
+  /// Keeps the label of the molecules outside the vessel up to date.
+  void ShowOutside();
   /// Runs a long model routine of the cycle (step says whether it is the
   /// integration step) through the window. Returns false when it stopped at
   /// a stop request: the cycle is then undone and the run ended.
@@ -88,6 +113,10 @@ class TRunController {
   bool stepTaken_ = false;
   /// A long model routine is running (see ModelWork).
   bool modelWork_ = false;
+  TWatchdog watchdog_;
+  TWatchEvent lastWarning_ = TWatchEvent::None;
+  /// The count the outside label shows; 0 when it is empty.
+  std::int32_t shownOutside_ = 0;
 };
 
 }  // namespace DravikRun

@@ -63,4 +63,9 @@ void ComputeDeltaTime(IPanelReads& window) {
   }
 }
 
+bool HeuristicStepBeyondBase() {
+  return StartStepKind == 2 && StartStepKindParam <= StartFullEk &&
+         CurrentDeltaTime > StartDeltaTime;
+}
+
 }  // namespace DravikRun

@@ -25,4 +25,11 @@ void ValidateStepKindParam();
 /// EFloatError, with CurrentDeltaTime unchanged, when the arithmetic fails.
 void ComputeDeltaTime(DravikBase::IPanelReads& window);
 
+/// Whether the step ComputeDeltaTime has just set is longer than the base
+/// step because the heuristic policy divided it by a kinetic energy per
+/// molecule that is low (the limiter, had it been ticked, would have cut it).
+/// The adaptive step alone, longer than the base step at the start too,
+/// shrinks as the molecules close in, and does not count.
+bool HeuristicStepBeyondBase();
+
 }  // namespace DravikRun

@@ -54,6 +54,19 @@ int main(int argc, char** argv) {
   // The pictures of the guide show the window as a Russian desktop has it.
   DravikApp::TMainForm form(',');
   form.ShowError = [](const QString& message) { qFatal("%s", qPrintable(message)); };
+  // A run's warnings and questions go to standard error, and the run goes on
+  // (a modal box would wait for a click that never comes).
+  form.ShowWarningHook = [&form](const QString& message) {
+    std::fprintf(stderr, "dravik_screenshot: %s\n", qPrintable(message));
+    // The run has paused itself; "Продолжить" from the pause's event pass.
+    QTimer::singleShot(0, &form, [&form] {
+      if (form.RunController().Paused()) form.ViewPauseButtonClick();
+    });
+  };
+  form.ConfirmHook = [](const QString& message) {
+    std::fprintf(stderr, "dravik_screenshot: %s\n", qPrintable(message));
+    return true;
+  };
   form.findChild<QLineEdit*>("ViewStartDeltaEkEdit")->setText("0,01");
   form.findChild<QLineEdit*>("ViewStartMaxElEdit")->setText("1");
   for (int i = 3; i < argc; ++i) {

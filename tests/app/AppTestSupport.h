@@ -35,6 +35,10 @@ class TFormTest : public ::testing::Test {
     form = std::make_unique<TMainForm>(',');
     form->ShowError = [this](const QString& message) { errors << message; };
     form->ShowWarningHook = [this](const QString& message) { warnings << message; };
+    form->ConfirmHook = [this](const QString& message) {
+      questions << message;
+      return confirmAnswer;
+    };
     form->EndProgramHook = [] { throw TProgramEnded{}; };
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -75,6 +79,9 @@ class TFormTest : public ::testing::Test {
   std::unique_ptr<TMainForm> form;
   QStringList errors;
   QStringList warnings;
+  /// The questions asked before a run, and what they are answered.
+  QStringList questions;
+  bool confirmAnswer = true;
 };
 
 /// Calls `step` at every pass over the window's events until it returns

@@ -154,6 +154,8 @@ const TControlRow Controls[] = {
     {"ViewCurrentPowerLabel", "ViewMainGroupBox", 152, 584, Auto, Auto, "0"},
     {"ViewCurrentErrorCaptionLabel", "ViewMainGroupBox", 16, 608, Auto, Auto, "Состояние работы"},
     {"ViewCurrentErrorLabel", "ViewMainGroupBox", 152, 608, Auto, Auto, "0"},
+    // Below the last row, empty until a molecule leaves the vessel.
+    {"ViewCurrentOutsideLabel", "ViewMainGroupBox", 16, 632, Auto, Auto, ""},
     // Plotting tab
     {"PlotStartPanel", "PlotSheet", 0, 0, 1010, 710, nullptr},
     {"PlotMainPanel", "PlotSheet", 0, 0, 1010, 710, nullptr},
@@ -246,6 +248,20 @@ TEST_F(LayoutTest, EveryControlOfTheRunIsANamedControlOfTheWindow) {
     EXPECT_NE(form->findChild<QWidget*>(QString::fromLatin1(name.data(), name.size())), nullptr)
         << name;
   }
+}
+
+// The label of the molecules outside the vessel fits inside the indicators'
+// box, below its last row, and holds a count of thousands in one line.
+TEST_F(LayoutTest, TheOutsideLabelFitsBelowTheIndicators) {
+  QLabel* outside = Find<QLabel>("ViewCurrentOutsideLabel");
+  QWidget* box = Find("ViewMainGroupBox");
+  QWidget* last = Find("ViewCurrentErrorCaptionLabel");
+  ASSERT_TRUE(outside && box && last);
+  EXPECT_GE(outside->y(), last->geometry().bottom());
+  EXPECT_LE(outside->geometry().bottom(), box->height() - 2);
+  outside->setText("Молекул вне сосуда: 100000");
+  EXPECT_LE(outside->sizeHint().width(), outside->width());
+  EXPECT_LE(outside->sizeHint().height(), outside->height());
 }
 
 TEST_F(LayoutTest, MainWindowIsAFixedWindowWithACloseButtonOnly) {

@@ -85,6 +85,7 @@ class RealInputTest : public ::testing::Test {
 // two seconds in brings the panels back at once and ends the set-up.
 TEST_F(RealInputTest, StopDuringALongSetUp) {
   form->findChild<QLineEdit*>("ViewConstNEdit")->setText("20000");
+  form->findChild<QLineEdit*>("ViewConstLEdit")->setText("1e-5");  // a vessel the block fits in
   QElapsedTimer sinceClick;
   qint64 panelsBackAfter = -1;
   bool workRunningAtClick = false;

@@ -170,25 +170,32 @@ TEST_F(RunTest, ABadMoleculeCountFailsTheStartUntilStop) {
   EXPECT_EQ(errors.size(), 1);
 }
 
-// A molecule that leaves the vessel pauses the run in its cycle, with one
-// warning naming the cycle; Continue goes on without another one.
-TEST_F(RunTest, AnEscapePausesTheRunOnceWithAWarning) {
+// A molecule that leaves the vessel pauses the run in its cycle, with a
+// warning naming the cycle; so does the runaway that comes before it, and
+// Continue goes on. The label below the indicators counts the molecules out.
+TEST_F(RunTest, AnEscapePausesTheRunWithAWarning) {
   // A block at rest squeezed below the equilibrium spacing, with a step far
   // too long: it bursts, and molecules fly out within a few cycles. Without
   // start energy no velocity is drawn, so every seed gives the same run.
   SetText("ViewStartFullEkEdit", "0");
   SetText("ViewConstCEdit", "0,9");
   SetText("ViewStartDeltaTimeEdit", "1e-12");
+  EXPECT_EQ(Text("ViewCurrentOutsideLabel"), "");
   int escapeCycle = 0;
   int pausedPasses = 0;
+  std::vector<DravikRun::TWatchEvent> events;
   QString pauseCaption;
   TEventScript script([&] {
     if (form->RunController().Paused()) {
-      if (escapeCycle == 0) {
-        escapeCycle = Cycles();
+      if (pausedPasses == 0) {
+        events.push_back(form->RunController().LastWarning());
+        if (events.back() == DravikRun::TWatchEvent::Escape) escapeCycle = Cycles();
         pauseCaption = Text("ViewPauseButton");
       }
-      if (++pausedPasses == 3) Click("ViewPauseButton");
+      if (++pausedPasses == 3) {
+        pausedPasses = 0;
+        Click("ViewPauseButton");
+      }
       return true;
     }
     if (escapeCycle == 0 || Cycles() < escapeCycle + 10) return true;
@@ -198,11 +205,31 @@ TEST_F(RunTest, AnEscapePausesTheRunOnceWithAWarning) {
   Click("ViewStartButton");
   ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
   ASSERT_GT(escapeCycle, 1);
-  EXPECT_EQ(warnings, QStringList{QString::fromStdString(DravikRun::EscapeWarning(escapeCycle))});
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), DravikRun::TWatchEvent::Escape);
+  EXPECT_EQ(warnings.size(), static_cast<qsizetype>(events.size()));
+  EXPECT_EQ(warnings.back(), QString::fromStdString(DravikRun::EscapeWarning(escapeCycle)));
+  for (std::size_t i = 0; i + 1 < events.size(); ++i)
+    EXPECT_EQ(events[i], DravikRun::TWatchEvent::Runaway) << "a runaway before the escape";
   EXPECT_EQ(pauseCaption, "Продолжить");
-  EXPECT_EQ(pausedPasses, 3);
   EXPECT_EQ(Text("ViewCurrentErrorLabel"), "1");
+  EXPECT_TRUE(Text("ViewCurrentOutsideLabel").startsWith("Молекул вне сосуда: "));
   EXPECT_EQ(Cycles(), escapeCycle + 10);
+  EXPECT_TRUE(Idle());
+}
+
+// A Start whose first step will be far beyond the base step asks first; "no"
+// brings the panels back as Stop does.
+TEST_F(RunTest, AFirstStepFarBeyondTheBaseStepIsAskedAbout) {
+  Find<TRadioGroup>("ViewStartStepKindGroup")->SetItemIndex(2);  // heuristic
+  SetText("ViewStartStepKindEdit", "0,1");                       // at most the start energy 0,2
+  confirmAnswer = false;
+  Click("ViewStartButton");
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].startsWith("Первый шаг по времени будет в 11,"))
+      << questions[0].toStdString();
+  EXPECT_TRUE(errors.isEmpty());
+  EXPECT_TRUE(warnings.isEmpty());
   EXPECT_TRUE(Idle());
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "tests/model/ModelTestSupport.h"
@@ -126,6 +127,28 @@ TEST_F(Integration, CommitCopiesTheNextStateOnly) {
   EXPECT_EQ(a.FY, 8);
   EXPECT_EQ(a.NextX, 3);
   EXPECT_EQ(a.FreeSteps, 42);
+}
+
+// The commit keeps the square of the step's largest displacement, whichever
+// molecule and direction it is, and nothing but that.
+TEST_F(Integration, CommitKeepsTheLargestDisplacementOfTheStep) {
+  PlaceMolecules({{1, 1}, {5, 5}, {9, 9}});
+  const long double moves[][2] = {{0.5L, 0}, {-3, 4}, {0, -2}};  // lengths 0.5, 5, 2
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    Atoms[k].NextX = Atoms[k].X + moves[k - 1][0];
+    Atoms[k].NextY = Atoms[k].Y + moves[k - 1][1];
+  }
+  CurrentMaxShiftSquare = 1e30L;  // the previous step's, replaced
+  CommitStep();
+  EXPECT_EQ(CurrentMaxShiftSquare, 25);
+
+  CommitStep();  // the next state again: nothing moved
+  EXPECT_EQ(CurrentMaxShiftSquare, 0);
+
+  Atoms[2].NextX = std::numeric_limits<long double>::quiet_NaN();
+  Atoms[3].NextY = Atoms[3].Y + 1;
+  CommitStep();
+  EXPECT_EQ(CurrentMaxShiftSquare, 1) << "a NaN is left to the escape test";
 }
 
 // Order of accuracy on a smooth problem: two molecules released at rest

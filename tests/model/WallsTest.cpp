@@ -161,6 +161,7 @@ TEST_F(Walls, EscapedMoleculeIsLeftAloneAndThePassGoesOn) {
     Molecule(3, 5, -1, 0, -2);
     CheckWalls();
     EXPECT_EQ(CurrentError, 1);
+    EXPECT_EQ(CurrentOutside, 1);
     // Untouched: where it was, with the speed it had.
     const TAtomRec& out = Atoms[2];
     EXPECT_TRUE(out.X == c.x || (std::isnan(c.x) && std::isnan(out.X)));
@@ -191,10 +192,14 @@ TEST_F(Walls, EscapeStaysMarkedAndSkipsOnlyThatMolecule) {
   EXPECT_EQ(CurrentFullEl, 0.5L);
   EXPECT_EQ(StartDeltaEk, 0);
 
-  // Once set, the mark stays, even when every molecule is back inside.
+  EXPECT_EQ(CurrentOutside, 1);
+
+  // Once set, the mark stays, even when every molecule is back inside; the
+  // count is of the molecules outside now.
   Atoms[1].X = 5;
   CheckWalls();
   EXPECT_EQ(CurrentError, 1);
+  EXPECT_EQ(CurrentOutside, 0);
   EXPECT_EQ(CurrentCollisions, 1) << "no new hit";
 }
 

@@ -92,6 +92,14 @@ TEST(CommandLine, ExitStatusesAndMessages) {
        {"--force", "--shape", "letter-p", "--molecules", "2"},
        2,
        "dravik-record: Форма «Буква П» требует не меньше 3 молекул, а задано 2.\n"},
+      {"runaway reported before the escape",
+       {"--force", "--time-step", "2e-11"},
+       0,
+       "dravik-record: В цикле 2 молекула сместилась за один шаг больше чем на 0"},
+      {"any warning ends the run when asked",
+       {"--force", "--time-step", "2e-11", "--stop-on-warning"},
+       1,
+       "в цикле 2; расчёт остановлен (--stop-on-warning); файл не записан"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,9 +255,9 @@ TEST(CommandLine, ASignalDuringALongSetUpEndsTheRecorder) {
 // is allocated, with status 1 and no file.
 TEST(CommandLine, ARunTheMachineCannotHoldIsRefusedUpFront) {
   TTempDir dir;
-  TProcess process(
-      {"-o", dir.File("huge.rec"), "--molecules", "60000000", "--size", "1e-3", "--cycles", "1"},
-      dir.File("stderr.txt"));
+  TProcess process({"-o", dir.File("huge.rec"), "--molecules", "60000000", "--size", "1e-3",
+                    "--grid-step", "1e-6", "--cycles", "1"},
+                   dir.File("stderr.txt"));
   EXPECT_EQ(process.Wait(), 1);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"stderr.txt"});
   EXPECT_NE(ReadBytes(dir.File("stderr.txt")).find("Out of memory"), std::string::npos);

@@ -184,8 +184,9 @@ TEST(RecordOptions, HelpNamesEveryOptionAndItsDefault) {
         if (checked != defaults.Checks.at(control)) reached.insert(control);
     }
   }
-  // 17 panel controls; output, cycles, every, seed, force, stop-on-escape.
-  EXPECT_EQ(named.size(), 23u);
+  // 17 panel controls; output, cycles, every, seed, force, stop-on-escape,
+  // stop-on-warning.
+  EXPECT_EQ(named.size(), 24u);
   // Every edit, group and box of the start and model panels (all but the
   // display group) has its option.
   EXPECT_EQ(reached.size(), 17u);

@@ -189,39 +189,85 @@ TEST_F(RecorderTest, FailedRunsLeaveNoFile) {
 // recording goes on with a row for every cycle, or ends there, without a
 // file, when asked to.
 TEST_F(RecorderTest, EscapeIsReportedAndTheRecordingGoesOnOrStopsWhenAsked) {
-  // A step so long that molecules fly out within a few cycles.
+  // A step so long that molecules fly out within a few cycles; the watchdog
+  // sees the runaway a cycle or more before.
   const std::vector<std::string> escaping = {"--time-step", "2e-11", "--cycles", "30"};
   const std::string name = dir.File("run.rec");
   std::vector<std::string> warnings;
-  std::int32_t escapeCycle = 0;
+  std::int32_t escapeCycle = 0, runawayCycle = 0;
   std::vector<std::int32_t> rowCycles;
   TRecordHooks hooks;
-  hooks.Warning = [&](const std::string& message) { warnings.push_back(message); };
+  hooks.Warning = [&](const std::string& message) {
+    warnings.push_back(message);
+    if (runawayCycle == 0) runawayCycle = DravikCore::CurrentCycles;
+  };
   hooks.OnRow = [&](const THeadlessWindow&, const TRecordRow&) {
     rowCycles.push_back(DravikCore::CurrentCycles);
     if (DravikCore::CurrentError != 0 && escapeCycle == 0) escapeCycle = DravikCore::CurrentCycles;
   };
   const TRecordSummary summary = RecordRun(SmallRun(name, escaping), '.', hooks);
   ASSERT_GT(escapeCycle, 0);
-  EXPECT_EQ(warnings, std::vector<std::string>{DravikRun::EscapeWarning(escapeCycle)});
+  ASSERT_GT(runawayCycle, 0);
+  EXPECT_LT(runawayCycle, escapeCycle);
+  EXPECT_EQ(warnings, (std::vector<std::string>{DravikRun::RunawayWarning(runawayCycle, 0.2L, '.'),
+                                                DravikRun::EscapeWarning(escapeCycle)}));
   EXPECT_EQ(summary.Cycles, 30);
   EXPECT_EQ(summary.Rows, 30);
   std::vector<std::int32_t> everyCycle(30);
   for (std::int32_t k = 0; k < 30; ++k) everyCycle[k] = k + 1;
-  EXPECT_EQ(rowCycles, everyCycle) << "one row a cycle, the escape's included";
+  EXPECT_EQ(rowCycles, everyCycle) << "one row a cycle, the warnings' included";
   EXPECT_EQ(ReadBytes(name).size(), 30u * DravikPlot::RowBytes);
 
-  std::vector<std::string> stopped = escaping;
-  stopped.push_back("--stop-on-escape");
+  // --stop-on-escape lets the runaway's warning pass and stops at the
+  // escape; --stop-on-warning stops at the first warning.
+  const struct {
+    const char* option;
+    std::string message;
+  } stops[] = {
+      {"--stop-on-escape", "молекула покинула сосуд в цикле " + std::to_string(escapeCycle) +
+                               "; расчёт остановлен (--stop-on-escape); файл не записан"},
+      {"--stop-on-warning", "расчёт пошёл вразнос (смещение за шаг больше допустимого) в цикле " +
+                                std::to_string(runawayCycle) +
+                                "; расчёт остановлен (--stop-on-warning); файл не записан"},
+  };
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.option);
+    std::vector<std::string> stopped = escaping;
+    stopped.push_back(stop.option);
+    try {
+      RecordRun(SmallRun(dir.File("stopped.rec"), stopped), '.', hooks);
+      ADD_FAILURE() << "not stopped";
+    } catch (const ERecordError& error) {
+      EXPECT_EQ(std::string(error.what()), stop.message);
+    }
+  }
+  EXPECT_EQ(warnings.size(), 5u) << "2, then 2 up to the escape, then 1";
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"run.rec"});
+}
+
+// The heuristic step at a low start energy: a warning at the start, and the
+// recording goes on, or does not begin under --stop-on-warning.
+TEST_F(RecorderTest, AFirstStepFarBeyondTheBaseStepIsReported) {
+  const std::vector<std::string> heuristic = {"--step-policy", "heuristic", "--step-param", "0.1",
+                                              "--start-ek",    "0.2",       "--cycles",     "5"};
+  std::vector<std::string> warnings;
+  TRecordHooks hooks;
+  hooks.Warning = [&](const std::string& message) { warnings.push_back(message); };
+  const TRecordSummary summary = RecordRun(SmallRun(dir.File("run.rec"), heuristic), '.', hooks);
+  EXPECT_EQ(summary.Cycles, 5);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(warnings[0].rfind("Первый шаг по времени будет в ", 0), 0u) << warnings[0];
+
+  std::vector<std::string> stopped = heuristic;
+  stopped.push_back("--stop-on-warning");
   try {
     RecordRun(SmallRun(dir.File("stopped.rec"), stopped), '.', hooks);
     ADD_FAILURE() << "not stopped";
   } catch (const ERecordError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "молекула покинула сосуд в цикле " + std::to_string(escapeCycle) +
-                  "; расчёт остановлен (--stop-on-escape); файл не записан");
+              "первый шаг по времени много длиннее базового; расчёт не начат "
+              "(--stop-on-warning); файл не записан");
   }
-  EXPECT_EQ(warnings.size(), 2u);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"run.rec"});
 }
 

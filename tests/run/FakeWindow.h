@@ -59,10 +59,12 @@ class TFakeWindow : public DravikBase::IWindowOps {
   /// Every call, in order: "read <control>", "visible <panel> <0|1>",
   /// "kind <button> <kind>", "caption <button> <text>", "label <label>",
   /// "repaint", "seed", "now", "events", "wait" (an event pass that may
-  /// sleep first), "terminated?", "frame", "warning".
+  /// sleep first), "terminated?", "frame", "warning", "confirm".
   std::vector<std::string> log;
   /// The texts of the warnings shown, in order.
   std::vector<std::string> warnings;
+  /// The texts of the questions asked (Confirm), in order.
+  std::vector<std::string> questions;
   std::map<TControl, std::string> labels;
   std::map<TControl, bool> visible;
   std::map<TControl, TBitBtnKind> kinds;
@@ -88,6 +90,8 @@ class TFakeWindow : public DravikBase::IWindowOps {
   /// Floating-point flags that every window call leaves raised behind it, as
   /// a toolkit may; the run must not report them as its own errors.
   int staleFlags = 0;
+  /// What Confirm answers.
+  bool confirmAnswer = true;
   /// Event passes allowed before the run counts as runaway.
   int maxEventPasses = 5000;
   /// Whether the picture is seen; a window that shows none gets no frames.
@@ -125,6 +129,11 @@ class TFakeWindow : public DravikBase::IWindowOps {
   void ShowWarning(const std::string& message) override {
     Log("warning");
     warnings.push_back(message);
+  }
+  bool Confirm(const std::string& message) override {
+    Log("confirm");
+    questions.push_back(message);
+    return confirmAnswer;
   }
   void RepaintMainScreen() override { Log("repaint"); }
   void ProcessMessages() override { EventPass("events"); }

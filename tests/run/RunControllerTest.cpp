@@ -680,8 +680,10 @@ bool Escaped(const TAtomRec& a) {
 bool InVessel(const TAtomRec& a) { return a.X >= 0 && a.X <= ConstL && a.Y >= 0 && a.Y <= ConstL; }
 
 TEST_F(RunControllerTest, FirstEscapePausesOnceWithAWarningAndContinueGoesOn) {
-  // A step so long that molecules fly out in the third cycle.
+  // A step so long that molecules fly out in the third cycle. The runaway
+  // rule, which would warn a cycle earlier, is off: this is the escape alone.
   window.edits[TControl::ViewStartDeltaTimeEdit] = "2e-11";
+  controller.Watchdog().SetShiftLimit(0);
   std::int32_t escapeCycle = 0;
   std::size_t warningsAtEscape = 0;
   int pausedPasses = 0, escapedMolecules = 0, keptMolecules = 0;
@@ -743,6 +745,154 @@ TEST_F(RunControllerTest, FirstEscapePausesOnceWithAWarningAndContinueGoesOn) {
   Press();
   EXPECT_EQ(window.warnings.size(), 2u);
   EXPECT_EQ(CurrentCycles, escapeCycle + 1);
+  ExpectIdle();
+}
+
+// A step far too long: the watchdog sees the runaway in the cycle of the
+// first long step, before any molecule has left, and pauses; after Continue
+// it keeps watching: the escape that follows warns too, the runaway again
+// only a thousand cycles later, and the label counts the molecules outside.
+TEST_F(RunControllerTest, RunawayWarnsBeforeTheEscapeAndTheWatchGoesOnAfterContinue) {
+  window.edits[TControl::ViewStartDeltaTimeEdit] = "2e-11";
+  struct TWarned {
+    std::int32_t cycle;
+    DravikRun::TWatchEvent event;
+  };
+  std::vector<TWarned> warned;
+  std::int32_t firstEscape = 0;
+  bool labelFollowsCount = true;
+  window.onEvents = [&] {
+    if (CurrentError != 0 && firstEscape == 0) firstEscape = CurrentCycles;
+    const std::string& label = window.labels[TControl::ViewCurrentOutsideLabel];
+    labelFollowsCount = labelFollowsCount && label == DravikRun::OutsideCaption(CurrentOutside);
+    if (controller.Paused()) {
+      warned.push_back({CurrentCycles, controller.LastWarning()});
+      PressPause();  // Continue at once
+    } else if (CurrentCycles >= 2200) {
+      Press();
+    }
+  };
+  window.maxEventPasses = 3000;
+  Press();
+
+  ASSERT_GE(warned.size(), 3u);
+  ASSERT_EQ(window.warnings.size(), warned.size()) << "one warning a pause";
+  EXPECT_EQ(warned[0].event, DravikRun::TWatchEvent::Runaway);
+  EXPECT_LT(warned[0].cycle, firstEscape);
+  EXPECT_EQ(window.warnings[0], DravikRun::RunawayWarning(warned[0].cycle, 0.2L, ','));
+  EXPECT_NE(window.warnings[0].find("В цикле " + std::to_string(warned[0].cycle) +
+                                    " молекула сместилась за один шаг больше чем на 0,2 r0"),
+            std::string::npos);
+  EXPECT_NE(window.warnings[0].find("«Ограничить максимальный шаг базовым шагом»"),
+            std::string::npos);
+  EXPECT_EQ(warned[1].event, DravikRun::TWatchEvent::Escape);
+  EXPECT_EQ(warned[1].cycle, firstEscape);
+  EXPECT_EQ(window.warnings[1], DravikRun::EscapeWarning(firstEscape));
+  // Later warnings: never two of a kind within a thousand cycles, and the
+  // runaway, which goes on, warns again.
+  bool repeated = false;
+  for (std::size_t i = 0; i < warned.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (warned[j].event == warned[i].event) {
+        EXPECT_GE(warned[i].cycle - warned[j].cycle, DravikRun::WarningInterval);
+      }
+    }
+    repeated = repeated || (i > 1 && warned[i].event == DravikRun::TWatchEvent::Runaway);
+  }
+  EXPECT_TRUE(repeated);
+  EXPECT_GT(CurrentOutside, 0);
+  EXPECT_TRUE(labelFollowsCount);
+  EXPECT_EQ(window.labels[TControl::ViewCurrentOutsideLabel],
+            "Молекул вне сосуда: " + std::to_string(CurrentOutside));
+  ExpectIdle();
+
+  // The next Start clears the label, and a sound run never sets it.
+  window.edits[TControl::ViewStartDeltaTimeEdit] = "1e-13";
+  window.onEvents = nullptr;
+  window.At(50, [&] { Press(); });
+  const std::size_t from = window.log.size();
+  Press();
+  EXPECT_EQ(window.labels[TControl::ViewCurrentOutsideLabel], "");
+  EXPECT_EQ(std::count(window.log.begin() + static_cast<std::ptrdiff_t>(from), window.log.end(),
+                       "label ViewCurrentOutsideLabel"),
+            1);
+  EXPECT_EQ(window.warnings.size(), warned.size());
+}
+
+// ---- The warning at Start ---------------------------------------------------------
+
+// The heuristic policy divides the adaptive step by the energy per molecule;
+// at a low start energy the first step is many base steps long, which wrecks
+// the run in its first cycles. The run says so and asks in its first cycle,
+// which moves nothing, once that step is computed and shown.
+TEST_F(RunControllerTest, StartAsksBeforeAFirstStepBeyondTheBaseStep) {
+  const struct {
+    const char* name;
+    int policy;
+    const char* param;
+    const char* startEk;
+    bool limiter;
+    bool asked;
+  } cases[] = {
+      {"heuristic at 0.2: 11 base steps", 2, "0,1", "2e-1", false, true},
+      {"heuristic at 2: just beyond", 2, "0,1", "2", false, true},
+      {"heuristic at 3: shorter than base", 2, "0,1", "3", false, false},
+      {"limiter ticked", 2, "0,1", "2e-1", true, false},
+      {"parameter above the energy: adaptive", 2, "1", "2e-1", false, false},
+      {"adaptive", 1, "0,1", "2e-1", false, false},
+      {"base", 0, "0,1", "2e-1", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetModel();
+    TFakeWindow fake;
+    TRunController run(fake);
+    fake.items[TControl::ViewStartStepKindGroup] = c.policy;
+    fake.edits[TControl::ViewStartStepKindEdit] = c.param;
+    fake.edits[TControl::ViewStartFullEkEdit] = c.startEk;
+    fake.checks[TControl::ViewStartDeltaTimeCheckBox] = c.limiter;
+    long double firstStep = 0;
+    fake.At(1, [&] {
+      firstStep = CurrentDeltaTime;
+      run.ViewStartButtonClick();
+    });
+    run.ViewStartButtonClick();
+    ASSERT_EQ(fake.questions.size(), c.asked ? 1u : 0u);
+    if (!c.asked) continue;
+    EXPECT_GT(firstStep, 1e-13L);
+    EXPECT_EQ(fake.questions[0], DravikRun::FirstStepWarning(firstStep / 1e-13L, ','));
+    // After the first cycle's frame and indicators, before its event pass.
+    const auto at = [&](const std::string& entry) {
+      return std::find(fake.log.begin(), fake.log.end(), entry) - fake.log.begin();
+    };
+    EXPECT_LT(at("label ViewCurrentErrorLabel"), at("confirm"));
+    EXPECT_LT(at("confirm"), at("events"));
+  }
+}
+
+TEST_F(RunControllerTest, DecliningTheStartWarningEndsTheStartAsStopDoes) {
+  window.items[TControl::ViewStartStepKindGroup] = 2;
+  window.edits[TControl::ViewStartStepKindEdit] = "0,1";
+  window.confirmAnswer = false;
+  Press();
+  ASSERT_EQ(window.questions.size(), 1u);
+  EXPECT_NE(window.questions[0].find("Первый шаг по времени будет в 11,"), std::string::npos)
+      << window.questions[0];
+  EXPECT_NE(window.questions[0].find("«Ограничить максимальный шаг базовым шагом»"),
+            std::string::npos);
+  EXPECT_EQ(window.eventPasses, 0) << "nothing after the first cycle";
+  EXPECT_EQ(window.Entries("frame").size(), 1u);
+  EXPECT_EQ(CurrentCycles, 1);
+  ExpectIdle();
+
+  // Asked again at the next Start; going on runs the long step (here Stop
+  // ends the run in the next cycle).
+  window.confirmAnswer = true;
+  window.At(2, [&] { Press(); });
+  Press();
+  EXPECT_EQ(window.questions.size(), 2u);
+  EXPECT_EQ(CurrentCycles, 3) << "a Stop in an event pass counts that cycle";
+  EXPECT_GT(CurrentTime, 10e-13L);
   ExpectIdle();
 }
 
