@@ -6,10 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 dravik_install_packages
+dravik_use_ccache
 
-cmake -S . -B build-notests -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVIK_BUILD_TESTS=OFF
+cmake -S . -B build-notests -G Ninja -DCMAKE_BUILD_TYPE=Release "${DRAVIK_LAUNCHER[@]}" \
+  -DDRAVIK_BUILD_TESTS=OFF
 cmake --build build-notests
 
-cmake -S . -B build-noapp -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVIK_BUILD_APP=OFF
+cmake -S . -B build-noapp -G Ninja -DCMAKE_BUILD_TYPE=Release "${DRAVIK_LAUNCHER[@]}" \
+  -DDRAVIK_BUILD_APP=OFF
 cmake --build build-noapp
 ctest --test-dir build-noapp --output-on-failure -j2 --timeout 600

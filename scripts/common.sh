@@ -11,6 +11,22 @@ DRAVIK_CI_PACKAGES=(desktop-file-utils appstream dpkg-dev man-db lintian xvfb xa
 
 dravik_install_ci_packages() { dravik_install_packages "${DRAVIK_CI_PACKAGES[@]}"; }
 
+# The sanitizer jobs also install ccache: their builds are the longest of CI,
+# and a job run again recompiles only what changed.
+DRAVIK_SANITIZE_PACKAGES=(ccache)
+
+# Sets DRAVIK_LAUNCHER to the CMake arguments that compile through ccache,
+# where it is installed, and nothing otherwise. Paths under the repository
+# are hashed relative to it, so that the build folders of the jobs (and
+# clones in other places) share the objects they compile alike.
+dravik_use_ccache() {
+  DRAVIK_LAUNCHER=()
+  if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR=$PWD
+    DRAVIK_LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+}
+
 # Installs the packages named, by default DRAVIK_PACKAGES, that are missing.
 dravik_install_packages() {
   local wanted=("$@") missing=()
@@ -28,7 +44,8 @@ dravik_install_packages() {
 
 dravik_build() {
   local dir=$1
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  dravik_use_ccache
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${DRAVIK_LAUNCHER[@]}"
   cmake --build "$dir"
 }
 

@@ -17,10 +17,9 @@ targets=(fuzz_text_convert fuzz_plot_build)
 declare -A max_len=([fuzz_text_convert]=512 [fuzz_plot_build]=4096)
 
 dravik_install_extra cmake ninja-build clang libclang-rt-dev
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+dravik_use_ccache
 # Only the plain libraries: no window, no tests.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${DRAVIK_LAUNCHER[@]}" \
   -DCMAKE_CXX_COMPILER=clang++ -DDRAVIK_FUZZ=ON -DDRAVIK_BUILD_APP=OFF -DDRAVIK_BUILD_TESTS=OFF
 cmake --build build-fuzz --target "${targets[@]}"
 

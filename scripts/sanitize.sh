@@ -46,9 +46,9 @@ case $1 in
 esac
 
 dravik_install_packages
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
+dravik_install_extra "${DRAVIK_SANITIZE_PACKAGES[@]}"
+dravik_use_ccache
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${DRAVIK_LAUNCHER[@]}" \
   -DDRAVIK_BUILD_APP=$app -DDRAVIK_BUILD_TESTS=ON \
   "-DCMAKE_CXX_FLAGS_RELEASE=$common_flags" "-DCMAKE_CXX_FLAGS=$sanitize" \
   "-DCMAKE_EXE_LINKER_FLAGS=$sanitize"
