@@ -31,7 +31,8 @@ class RunControllerTest : public ::testing::Test {
   void Press() { controller.ViewStartButtonClick(); }
   void PressPause() { controller.ViewPauseButtonClick(); }
 
-  /// The state table's columns that the window shows.
+  /// The window between runs: the settings panel shown instead of the
+  /// picture, "Старт" (bkYes) on the Start button, "Пауза" (bkNo) on Pause.
   void ExpectIdle() {
     EXPECT_FALSE(controller.Running());
     EXPECT_FALSE(controller.Paused());
@@ -100,7 +101,7 @@ TEST_F(RunControllerTest, IntakeStoresEachLineBeforeReadingTheNext) {
   window.edits[TControl::ViewStartMaxElEdit] = "3";
   window.items[TControl::ViewStartFormKindGroup] = 0;
   window.items[TControl::ViewStartStepKindGroup] = 1;
-  StartFormKind = 9;  // the old value, to tell line 15 has run
+  StartFormKind = 9;  // no form's index: tells whether the form's read was stored
   // The reads of the intake in their order, each with the line it follows.
   const std::vector<std::pair<std::string, std::function<bool()>>> lines = {
       {"read ViewConstLEdit", [] { return true; }},
@@ -132,7 +133,8 @@ TEST_F(RunControllerTest, IntakeStoresEachLineBeforeReadingTheNext) {
   window.At(1, [&] { Press(); });
   Press();
 
-  // Line 17, the display settings, reads only display controls after line 16.
+  // After the step kind's read the intake reads only the display settings'
+  // controls, and then repaints.
   ASSERT_GE(reads.size(), lines.size());
   for (std::size_t k = 0; k + 1 < lines.size(); ++k) EXPECT_EQ(reads[k], lines[k].first);
   EXPECT_EQ(reads.back(), "repaint");
