@@ -339,4 +339,11 @@ TBitBtn* AddBitBtn(QWidget* parent, const char* name, const QRect& place, const 
   return button;
 }
 
+TPanel* AddSheetPanel(QWidget* sheet, const char* name) {
+  auto* panel = new TPanel(sheet);
+  panel->setObjectName(name);
+  panel->setGeometry(0, 0, TPageControl::SheetWidth, TPageControl::SheetHeight);
+  return panel;
+}
+
 }  // namespace DravikApp

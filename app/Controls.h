@@ -209,5 +209,7 @@ TDropDownBox* AddDropDownBox(QWidget* parent, const char* name, const QRect& pla
                              const QStringList& items);
 TBitBtn* AddBitBtn(QWidget* parent, const char* name, const QRect& place, const QString& caption,
                    const QIcon& glyph);
+/// A panel that fills a tab's sheet.
+TPanel* AddSheetPanel(QWidget* sheet, const char* name);
 
 }  // namespace DravikApp

@@ -9,19 +9,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <exception>
 #include <iterator>
-#include <mutex>
 #include <new>
-#include <thread>
+#include <vector>
 
 #include "app/Glyphs.h"
 #include "base/LocaleSeparator.h"
@@ -112,13 +108,6 @@ QWidget* TMainForm::CreateSheet(const char* name, const QString& caption) {
   sheet->setObjectName(name);
   pageControl_->AddSheet(sheet, caption);
   return sheet;
-}
-
-TPanel* TMainForm::CreatePanel(QWidget* parent, const char* name) {
-  auto* panel = new TPanel(parent);
-  panel->setObjectName(name);
-  panel->setGeometry(0, 0, TPageControl::SheetWidth, TPageControl::SheetHeight);
-  return panel;
 }
 
 void TMainForm::CacheControls() {
@@ -229,17 +218,9 @@ QString TMainForm::OpeningText(TControl edit) const {
 // --- Keyboard roles --------------------------------------------------------
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (modelWorkRunning_ && IsUserInput(event->type())) {
-    // The platform addresses input to the top-level window first; Qt routes
-    // it to the widget under the pointer or with the focus only after this
-    // filter has let it through. Decide at that widget.
-    if (!watched->isWidgetType()) return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (!ActsDuringModelWork(widget, event)) {
-      HoldInput(widget, event);
-      return true;
-    }
-  }
+  // Input that may not act during model work is held before anything else
+  // sees it.
+  if (modelWork_.HoldsInput(watched, event)) return true;
   if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {
     if (HandleDialogKey(static_cast<QKeyEvent*>(event))) return true;
@@ -285,7 +266,7 @@ bool TMainForm::HandleDialogKey(const QKeyEvent* event) {
 TBitBtn* TMainForm::DefaultButton() const {
   // Only a button on the shown tab and panel is visible: each tab has at most
   // one default button there.
-  for (auto* button : {viewStartButton_, plotStartButton_, viewPauseButton_}) {
+  for (auto* button : {viewStartButton_, plotSheet_->StartButton(), viewPauseButton_}) {
     if (button->IsDefault() && button->isVisible() && button->isEnabled()) return button;
   }
   return nullptr;
@@ -295,7 +276,7 @@ TBitBtn* TMainForm::CancelButton() const {
   // During a run both "Пауза" (bkNo) and "Стоп" (bkCancel) are cancel
   // buttons. Esc pauses: the gentler of the two, and the role the window gave
   // the Pause button from the start. While paused only "Стоп" keeps the role.
-  for (auto* button : {viewPauseButton_, viewStartButton_, plotStartButton_}) {
+  for (auto* button : {viewPauseButton_, viewStartButton_, plotSheet_->StartButton()}) {
     if (button->IsCancel() && button->isVisible() && button->isEnabled()) return button;
   }
   return nullptr;
@@ -309,37 +290,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   // pass in progress is asked to stop, and the run's loop then ends the
   // program.
   terminated_ = true;
-  if (modelWorkRunning_) DravikCore::RequestStop();
+  if (modelWork_.Running()) DravikCore::RequestStop();
   event->accept();
 }
 
 // --- Model work beside the window ------------------------------------------
-
-bool TMainForm::IsUserInput(QEvent::Type type) {
-  switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-      return true;
-    default:
-      // Painting, the window system's own events and closing are no input
-      // to hold; closing only requests a stop.
-      return false;
-  }
-}
 
 bool TMainForm::ActsDuringModelWork(const QWidget* widget, const QEvent* event) const {
   switch (event->type()) {
@@ -355,82 +310,7 @@ bool TMainForm::ActsDuringModelWork(const QWidget* widget, const QEvent* event) 
   }
 }
 
-void TMainForm::HoldInput(QWidget* widget, const QEvent* event) {
-  // Moving the pointer without a button held only hovers: the next move
-  // says where the pointer is.
-  if (event->type() == QEvent::MouseMove &&
-      static_cast<const QMouseEvent*>(event)->buttons() == Qt::NoButton) {
-    return;
-  }
-  heldInput_.push_back({QPointer<QWidget>(widget), std::unique_ptr<QEvent>(event->clone())});
-}
-
-void TMainForm::DeliverHeldInput() {
-  // In the order it came, to the widget it was addressed to, unless that
-  // widget has gone meanwhile. Posted events reach the widgets before any
-  // input that arrives later.
-  std::vector<THeldInput> held;
-  held.swap(heldInput_);
-  for (THeldInput& input : held) {
-    if (input.Receiver != nullptr)
-      QCoreApplication::postEvent(input.Receiver.data(), input.Event.release());
-  }
-}
-
-void TMainForm::RunModelWork(const std::function<void()>& work) {
-  // The work runs on a thread of its own while this thread keeps the window
-  // alive; nothing else touches the model meanwhile (the event filter lets
-  // through only Stop, Pause and closing, which only request a stop or set
-  // the pause flag; other input is held until the work has ended).
-  std::mutex mutex;
-  std::condition_variable ended;
-  bool done = false;
-  std::exception_ptr error;
-  QEventLoop loop;
-  std::thread thread([&] {
-    try {
-      work();
-    } catch (...) {
-      error = std::current_exception();
-    }
-    {
-      std::lock_guard lock(mutex);
-      done = true;
-    }
-    ended.notify_one();
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  // Short work (a cycle of a thousand molecules) ends before the window
-  // would notice; it is waited for without handling any event.
-  bool endedSoon = false;
-  {
-    std::unique_lock lock(mutex);
-    endedSoon = ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
-  }
-  bool busyCursor = false;
-  if (!endedSoon) {
-    modelWorkRunning_ = true;
-    QTimer busy;
-    busy.setSingleShot(true);
-    connect(&busy, &QTimer::timeout, this, [&] {
-      QApplication::setOverrideCursor(Qt::BusyCursor);
-      busyCursor = true;
-    });
-    busy.start(500 - 20);
-    while (true) {
-      {
-        std::lock_guard lock(mutex);
-        if (done) break;
-      }
-      loop.exec();
-    }
-    modelWorkRunning_ = false;
-    DeliverHeldInput();
-  }
-  thread.join();
-  if (busyCursor) QApplication::restoreOverrideCursor();
-  if (error) std::rethrow_exception(error);
-}
+void TMainForm::RunModelWork(const std::function<void()>& work) { modelWork_.Run(work); }
 
 // --- Window operations of a run --------------------------------------------
 

@@ -3,21 +3,19 @@
 #pragma once
 
 #include <QEvent>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "app/Controls.h"
+#include "app/ModelWorkRunner.h"
+#include "app/PlotSheet.h"
 #include "base/ParameterTable.h"
 #include "base/WindowRoles.h"
-#include "plot/PlotBuilder.h"
 #include "run/RunController.h"
 
 class QCheckBox;
@@ -74,7 +72,7 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
 
   const DravikRun::TRunController& RunController() const { return run_; }
   /// The dialog's current file name: empty until a file is accepted.
-  const QString& PlotFileName() const { return plotFileName_; }
+  const QString& PlotFileName() const;
 
   // IPanelReads
   std::string EditText(DravikBase::TControl edit) override;
@@ -107,7 +105,7 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   void RunModelWork(const std::function<void()>& work) override;
 
   /// True while model work runs beside the window (see RunModelWork).
-  bool ModelWorkRunning() const { return modelWorkRunning_; }
+  bool ModelWorkRunning() const { return modelWork_.Running(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -123,13 +121,10 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   void CreateViewMainPanel(QWidget* sheet);
   void CreateViewMainGroupBox(QWidget* panel);
   void CreatePlotSheet();
-  void CreatePlotStartPanel(QWidget* sheet);
-  void CreatePlotMainPanel(QWidget* sheet);
   void CreateEmptySheet(const char* sheetName, const QString& caption, const char* panelName);
   void CreateVersionSheet();
   void CreateAboutSheet();
   QWidget* CreateSheet(const char* name, const QString& caption);
-  TPanel* CreatePanel(QWidget* parent, const char* name);
   QPlainTextEdit* CreateMemo(QWidget* panel, const char* name, const QString& text);
   void SetTabOrder();
   void CacheControls();
@@ -154,55 +149,26 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
 
   QWidget* Control(DravikBase::TControl control) const;
   TBitBtn* Button(DravikBase::TControl control) const;
-  void ShowPlot();
 
   DravikRun::TRunController run_{*this};
   std::array<QWidget*, DravikBase::ControlCount> controls_{};
 
   TPageControl* pageControl_ = nullptr;
   QWidget* viewSheet_ = nullptr;
-  QWidget* plotSheet_ = nullptr;
+  TPlotSheet* plotSheet_ = nullptr;
   TBitBtn* viewStartButton_ = nullptr;
   TBitBtn* viewPauseButton_ = nullptr;
   TImage* viewMainScreen_ = nullptr;
 
-  TPanel* plotStartPanel_ = nullptr;
-  TPanel* plotMainPanel_ = nullptr;
-  TBitBtn* plotStartButton_ = nullptr;
-  QLabel* plotFileNameLabel_ = nullptr;
-  TDropDownBox* plotOXComboBox_ = nullptr;
-  TDropDownBox* plotOYComboBox_ = nullptr;
-  TRadioGroup* plotMinXRadioGroup_ = nullptr;
-  TRadioGroup* plotMaxXRadioGroup_ = nullptr;
-  TRadioGroup* plotMinYRadioGroup_ = nullptr;
-  TRadioGroup* plotMaxYRadioGroup_ = nullptr;
-  TImage* plotMainScreen_ = nullptr;
-  std::array<QLabel*, DravikPlot::PlotLabelCount> plotLabels_{};
-  QFileDialog* plotOpenDialog_ = nullptr;
-  QString plotFileName_;
-  DravikPlot::TPlotView plotView_;
-
-  /// Input from the user, which model work must not see act in the middle of
-  /// a pass unless ActsDuringModelWork says so.
-  static bool IsUserInput(QEvent::Type type);
   /// Whether input addressed to the widget may act while model work runs:
   /// a click on Stop or Pause during a run.
   bool ActsDuringModelWork(const QWidget* widget, const QEvent* event) const;
-  /// Keeps a copy of input that may not act yet, for DeliverHeldInput.
-  void HoldInput(QWidget* widget, const QEvent* event);
-  /// Posts the held input to its widgets once model work has ended: a click
-  /// during a pass acts after it, never vanishes.
-  void DeliverHeldInput();
-
-  struct THeldInput {
-    QPointer<QWidget> Receiver;
-    std::unique_ptr<QEvent> Event;
-  };
-  std::vector<THeldInput> heldInput_;
+  TModelWorkRunner modelWork_{[this](const QWidget* widget, const QEvent* event) {
+    return ActsDuringModelWork(widget, event);
+  }};
 
   char decimalSeparator_ = '.';
   bool terminated_ = false;
-  bool modelWorkRunning_ = false;
 };
 
 template <class F>

@@ -38,7 +38,7 @@ void AddLogo(QWidget* panel, const char* name) {
 
 void TMainForm::CreateEmptySheet(const char* sheetName, const QString& caption,
                                  const char* panelName) {
-  CreatePanel(CreateSheet(sheetName, caption), panelName);
+  AddSheetPanel(CreateSheet(sheetName, caption), panelName);
 }
 
 QPlainTextEdit* TMainForm::CreateMemo(QWidget* panel, const char* name, const QString& text) {
@@ -55,7 +55,7 @@ QPlainTextEdit* TMainForm::CreateMemo(QWidget* panel, const char* name, const QS
 }
 
 void TMainForm::CreateVersionSheet() {
-  QWidget* panel = CreatePanel(CreateSheet("VersionSheet", " Версии "), "VersionStartPanel");
+  QWidget* panel = AddSheetPanel(CreateSheet("VersionSheet", " Версии "), "VersionStartPanel");
   AddLogo(panel, "VersionLogoImage");
   CreateMemo(panel, "VersionMemo",
              QString("Dravik — демонстрация молекулярной динамики\n"
@@ -67,7 +67,7 @@ void TMainForm::CreateVersionSheet() {
 }
 
 void TMainForm::CreateAboutSheet() {
-  QWidget* panel = CreatePanel(CreateSheet("AboutSheet", " О программе "), "AboutStartPanel");
+  QWidget* panel = AddSheetPanel(CreateSheet("AboutSheet", " О программе "), "AboutStartPanel");
   AddLogo(panel, "AboutLogoImage");
   CreateMemo(panel, "AboutMemo",
              "Dravik показывает на двумерной модели, как вещество из взаимодействующих\n"

@@ -1,6 +1,5 @@
-// The plotting tab: the settings panel (file, axis quantities and bound
-// options), the plot panel (picture and eleven value labels) and the file-open
-// dialog, with the three handlers that switch between them and build a plot.
+#include "app/PlotSheet.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -48,137 +47,157 @@ constexpr TPlotLabelPlace PlotLabelPlaces[DravikPlot::PlotLabelCount] = {
 
 }  // namespace
 
-void TMainForm::CreatePlotSheet() {
-  plotSheet_ = CreateSheet("PlotSheet", " Построение ");
-  CreatePlotStartPanel(plotSheet_);
-  CreatePlotMainPanel(plotSheet_);
+// The window's handlers of the tab.
 
-  plotOpenDialog_ = new QFileDialog(this);
-  plotOpenDialog_->setObjectName("PlotOpenDialog");
-  // Qt's own dialog: the same on every desktop, and one the window can drive.
-  plotOpenDialog_->setOption(QFileDialog::DontUseNativeDialog);
-  plotOpenDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-  // Any name is accepted; a name that is no file ends the next build quietly.
-  plotOpenDialog_->setFileMode(QFileDialog::AnyFile);
+void TMainForm::CreatePlotSheet() {
+  plotSheet_ = new TPlotSheet(pageControl_, this);
+  connect(plotSheet_, &TPlotSheet::StartClicked, this, &TMainForm::PlotStartButtonClick);
+  connect(plotSheet_, &TPlotSheet::OpenClicked, this, &TMainForm::PlotOpenButtonClick);
+  connect(plotSheet_, &TPlotSheet::MainPanelClicked, this, &TMainForm::PlotMainPanelClick);
 }
 
-void TMainForm::CreatePlotStartPanel(QWidget* sheet) {
-  plotStartPanel_ = CreatePanel(sheet, "PlotStartPanel");
-  TPanel* panel = plotStartPanel_;
+void TMainForm::PlotOpenButtonClick() {
+  Guarded([this] { plotSheet_->OpenFile(ExecOpenDialog); });
+}
 
-  plotStartButton_ =
+void TMainForm::PlotStartButtonClick() {
+  Guarded([this] { plotSheet_->Build(decimalSeparator_, ButtonFaceColor()); });
+}
+
+void TMainForm::PlotMainPanelClick() { plotSheet_->ShowSettings(); }
+
+const QString& TMainForm::PlotFileName() const { return plotSheet_->FileName(); }
+
+// --- TPlotSheet ------------------------------------------------------------
+
+TPlotSheet::TPlotSheet(TPageControl* pages, QWidget* dialogParent) {
+  setObjectName("PlotSheet");
+  pages->AddSheet(this, " Построение ");
+  CreateStartPanel();
+  CreateMainPanel();
+
+  openDialog_ = new QFileDialog(dialogParent);
+  openDialog_->setObjectName("PlotOpenDialog");
+  // Qt's own dialog: the same on every desktop, and one the window can drive.
+  openDialog_->setOption(QFileDialog::DontUseNativeDialog);
+  openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+  // Any name is accepted; a name that is no file ends the next build quietly.
+  openDialog_->setFileMode(QFileDialog::AnyFile);
+}
+
+void TPlotSheet::CreateStartPanel() {
+  startPanel_ = AddSheetPanel(this, "PlotStartPanel");
+  TPanel* panel = startPanel_;
+
+  startButton_ =
       AddBitBtn(panel, "PlotStartButton", QRect(8, 8, 100, 30), "Построить", PlotGlyph());
-  plotStartButton_->SetDefault(true);
-  connect(plotStartButton_, &TBitBtn::clicked, this, &TMainForm::PlotStartButtonClick);
+  startButton_->SetDefault(true);
+  connect(startButton_, &TBitBtn::clicked, this, &TPlotSheet::StartClicked);
 
   auto* openButton = new QPushButton("Открыть", panel);
   openButton->setObjectName("PlotOpenButton");
   openButton->setGeometry(112, 8, 100, 30);
   openButton->setAutoDefault(false);
-  connect(openButton, &QPushButton::clicked, this, &TMainForm::PlotOpenButtonClick);
+  connect(openButton, &QPushButton::clicked, this, &TPlotSheet::OpenClicked);
 
   QGroupBox* settings =
       AddGroupBox(panel, "PlotStartGroupBox", QRect(8, 48, 324, 654), " Параметры построения ");
   QGroupBox* file =
       AddGroupBox(settings, "PlotFileNameGroupBox", QRect(8, 24, 305, 49), " Текущий файл ");
-  plotFileNameLabel_ = AddLabel(file, "PlotFileNameLabel", 8, 24, "Файл не выбран");
+  fileNameLabel_ = AddLabel(file, "PlotFileNameLabel", 8, 24, "Файл не выбран");
 
   // The vertical axis above the horizontal one.
   QGroupBox* oy = AddGroupBox(settings, "PlotOYGroupBox", QRect(8, 80, 305, 177), " Ось ординат ");
-  plotOYComboBox_ = AddDropDownBox(oy, "PlotOYComboBox", QRect(16, 24, 145, 21), ColumnNames());
-  plotMinYRadioGroup_ = AddRadioGroup(oy, "PlotMinYRadioGroup", QRect(8, 56, 140, 113), " Минимум ",
-                                      LowerBoundItems, 0);
-  plotMaxYRadioGroup_ = AddRadioGroup(oy, "PlotMaxYRadioGroup", QRect(156, 56, 140, 113),
-                                      " Максимум ", UpperBoundItems, 0);
+  oyComboBox_ = AddDropDownBox(oy, "PlotOYComboBox", QRect(16, 24, 145, 21), ColumnNames());
+  minYRadioGroup_ = AddRadioGroup(oy, "PlotMinYRadioGroup", QRect(8, 56, 140, 113), " Минимум ",
+                                  LowerBoundItems, 0);
+  maxYRadioGroup_ = AddRadioGroup(oy, "PlotMaxYRadioGroup", QRect(156, 56, 140, 113), " Максимум ",
+                                  UpperBoundItems, 0);
 
   QGroupBox* ox = AddGroupBox(settings, "PlotOXGroupBox", QRect(8, 264, 305, 177), " Ось абсцисс ");
-  plotOXComboBox_ = AddDropDownBox(ox, "PlotOXComboBox", QRect(16, 24, 145, 21), ColumnNames());
-  plotMinXRadioGroup_ = AddRadioGroup(ox, "PlotMinXRadioGroup", QRect(8, 56, 140, 113),
-                                      " Минимальное значение ", LowerBoundItems, 0);
-  plotMaxXRadioGroup_ = AddRadioGroup(ox, "PlotMaxXRadioGroup", QRect(156, 56, 140, 113),
-                                      " Максимум ", UpperBoundItems, 0);
+  oxComboBox_ = AddDropDownBox(ox, "PlotOXComboBox", QRect(16, 24, 145, 21), ColumnNames());
+  minXRadioGroup_ = AddRadioGroup(ox, "PlotMinXRadioGroup", QRect(8, 56, 140, 113),
+                                  " Минимальное значение ", LowerBoundItems, 0);
+  maxXRadioGroup_ = AddRadioGroup(ox, "PlotMaxXRadioGroup", QRect(156, 56, 140, 113), " Максимум ",
+                                  UpperBoundItems, 0);
 }
 
-void TMainForm::CreatePlotMainPanel(QWidget* sheet) {
-  plotMainPanel_ = CreatePanel(sheet, "PlotMainPanel");
-  connect(plotMainPanel_, &TPanel::Click, this, &TMainForm::PlotMainPanelClick);
+void TPlotSheet::CreateMainPanel() {
+  mainPanel_ = AddSheetPanel(this, "PlotMainPanel");
+  connect(mainPanel_, &TPanel::Click, this, &TPlotSheet::MainPanelClicked);
 
-  plotMainScreen_ = new TImage(QImage::Format_ARGB32, plotMainPanel_);
-  plotMainScreen_->setObjectName("PlotMainScreen");
-  plotMainScreen_->setGeometry(5, 5, DravikPlot::PlotWidth, DravikPlot::PlotHeight);
-  connect(plotMainScreen_, &TImage::Click, this, &TMainForm::PlotMainPanelClick);
+  mainScreen_ = new TImage(QImage::Format_ARGB32, mainPanel_);
+  mainScreen_->setObjectName("PlotMainScreen");
+  mainScreen_->setGeometry(5, 5, DravikPlot::PlotWidth, DravikPlot::PlotHeight);
+  connect(mainScreen_, &TImage::Click, this, &TPlotSheet::MainPanelClicked);
 
   // Over the picture; a click on a label does nothing.
   for (int i = 0; i < DravikPlot::PlotLabelCount; ++i) {
     const TPlotLabelPlace& place = PlotLabelPlaces[i];
-    auto* label = new TInertLabel(place.text, plotMainPanel_);
+    auto* label = new TInertLabel(place.text, mainPanel_);
     label->setObjectName(place.name);
     label->move(place.left, place.top);
     label->adjustSize();
-    plotLabels_[i] = label;
+    labels_[i] = label;
   }
-  plotMainPanel_->hide();
+  mainPanel_->hide();
 }
 
-void TMainForm::PlotOpenButtonClick() {
-  Guarded([this] {
-    QFileDialog& dialog = *plotOpenDialog_;
-    dialog.setWindowTitle("Открыть");
-    dialog.setDirectory(QDir::currentPath());
-    // The name box starts with the name accepted last, as the full path, so
-    // that accepting it again gives the same file whatever folder is shown.
-    // Qt's selectFile() would move to that file's folder instead.
-    if (auto* nameBox = dialog.findChild<QLineEdit*>("fileNameEdit")) {
-      nameBox->setText(plotFileName_);
-    } else if (!plotFileName_.isEmpty()) {
-      dialog.selectFile(plotFileName_);
-    }
-    dialog.setResult(QDialog::Rejected);
-    ExecOpenDialog(dialog);
-    if (dialog.result() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-      plotFileName_ = dialog.selectedFiles().constFirst();
-    }
-    SetCaption(plotFileNameLabel_, plotFileName_);
-  });
+void TPlotSheet::OpenFile(const std::function<void(QFileDialog& dialog)>& exec) {
+  QFileDialog& dialog = *openDialog_;
+  dialog.setWindowTitle("Открыть");
+  dialog.setDirectory(QDir::currentPath());
+  // The name box starts with the name accepted last, as the full path, so
+  // that accepting it again gives the same file whatever folder is shown.
+  // Qt's selectFile() would move to that file's folder instead.
+  if (auto* nameBox = dialog.findChild<QLineEdit*>("fileNameEdit")) {
+    nameBox->setText(fileName_);
+  } else if (!fileName_.isEmpty()) {
+    dialog.selectFile(fileName_);
+  }
+  dialog.setResult(QDialog::Rejected);
+  exec(dialog);
+  if (dialog.result() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    fileName_ = dialog.selectedFiles().constFirst();
+  }
+  SetCaption(fileNameLabel_, fileName_);
 }
 
-void TMainForm::PlotStartButtonClick() {
+void TPlotSheet::Build(char decimalSeparator, DravikBase::TPixel background) {
   // The plot panel comes first, whatever follows.
-  plotMainPanel_->show();
-  plotStartPanel_->hide();
-  const std::string fileName = QFile::encodeName(plotFileName_).toStdString();
+  mainPanel_->show();
+  startPanel_->hide();
+  const std::string fileName = QFile::encodeName(fileName_).toStdString();
   if (!DravikPlot::IsExistingFile(fileName)) return;
 
   DravikPlot::TPlotOptions options;
-  options.ColumnX = plotOXComboBox_->ItemIndex();
-  options.ColumnY = plotOYComboBox_->ItemIndex();
-  options.MinX = plotMinXRadioGroup_->ItemIndex();
-  options.MaxX = plotMaxXRadioGroup_->ItemIndex();
-  options.MinY = plotMinYRadioGroup_->ItemIndex();
-  options.MaxY = plotMaxYRadioGroup_->ItemIndex();
-  Guarded([&] {
-    // The builder leaves the view as it was when a file step fails; after a
-    // later failure the view holds what was done by then, which is shown.
-    struct TShowAnyway {
-      TMainForm* form;
-      ~TShowAnyway() { form->ShowPlot(); }
-    } show{this};
-    DravikPlot::BuildPlot(fileName, options, decimalSeparator_, ButtonFaceColor(), plotView_);
-  });
+  options.ColumnX = oxComboBox_->ItemIndex();
+  options.ColumnY = oyComboBox_->ItemIndex();
+  options.MinX = minXRadioGroup_->ItemIndex();
+  options.MaxX = maxXRadioGroup_->ItemIndex();
+  options.MinY = minYRadioGroup_->ItemIndex();
+  options.MaxY = maxYRadioGroup_->ItemIndex();
+  // The builder hands the view over only when the build is complete: after
+  // a failure the view still holds the last complete plot (or none), and
+  // that is what the panel shows.
+  struct TShowAnyway {
+    TPlotSheet* sheet;
+    ~TShowAnyway() { sheet->ShowPlot(); }
+  } show{this};
+  DravikPlot::BuildPlot(fileName, options, decimalSeparator, background, view_);
 }
 
-void TMainForm::ShowPlot() {
-  if (plotView_.Labels[0].empty()) return;  // no build has got past its file read
-  plotMainScreen_->SetPixels(plotView_.Pixels.data(), DravikPlot::PlotWidth,
-                             DravikPlot::PlotHeight);
+void TPlotSheet::ShowPlot() {
+  if (view_.Labels[0].empty()) return;  // no build has completed yet
+  mainScreen_->SetPixels(view_.Pixels.data(), DravikPlot::PlotWidth, DravikPlot::PlotHeight);
   for (int i = 0; i < DravikPlot::PlotLabelCount; ++i) {
-    SetCaption(plotLabels_[i], QString::fromStdString(plotView_.Labels[i]));
+    SetCaption(labels_[i], QString::fromStdString(view_.Labels[i]));
   }
 }
 
-void TMainForm::PlotMainPanelClick() {
-  plotMainPanel_->hide();
-  plotStartPanel_->show();
+void TPlotSheet::ShowSettings() {
+  mainPanel_->hide();
+  startPanel_->show();
 }
 
 }  // namespace DravikApp

@@ -94,7 +94,7 @@ TBitBtn* AddDefaultButton(QWidget* box, const char* name) {
 void TMainForm::CreateViewSheet() {
   viewSheet_ = CreateSheet("ViewSheet", " Демонстрация ");
 
-  TPanel* startPanel = CreatePanel(viewSheet_, "ViewStartPanel");
+  TPanel* startPanel = AddSheetPanel(viewSheet_, "ViewStartPanel");
   CreateViewStartGroupBox(startPanel);
   CreateViewConstGroupBox(startPanel);
   CreateViewSystemGroupBox(startPanel);
@@ -163,7 +163,7 @@ void TMainForm::CreateViewSystemGroupBox(QWidget* panel) {
 }
 
 void TMainForm::CreateViewMainPanel(QWidget* sheet) {
-  TPanel* panel = CreatePanel(sheet, "ViewMainPanel");
+  TPanel* panel = AddSheetPanel(sheet, "ViewMainPanel");
   constexpr int size = DravikRender::ScreenSize;
 
   auto* bevel = new QFrame(panel);

@@ -1,0 +1,72 @@
+// The plotting tab: the settings panel (file, axis quantities and bound
+// options), the plot panel (picture and eleven value labels) and the file-open
+// dialog, with what its three handlers do.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "app/Controls.h"
+#include "base/Controls.h"
+#include "plot/PlotBuilder.h"
+
+class QFileDialog;
+class QLabel;
+
+namespace DravikApp {
+
+/// The plotting tab's sheet. It adds itself to the page control, so that its
+/// controls are laid out in the window's font; the window connects its
+/// handlers to the three signals and reports the errors they throw.
+class TPlotSheet : public QWidget {
+  Q_OBJECT
+ public:
+  /// The sheet on a new tab of pages; the file-open dialog is a child of
+  /// dialogParent (the window).
+  TPlotSheet(TPageControl* pages, QWidget* dialogParent);
+
+  /// Runs the file-open dialog through exec; an accepted name becomes the
+  /// file name, which the settings panel then shows.
+  void OpenFile(const std::function<void(QFileDialog& dialog)>& exec);
+  /// Shows the plot panel and builds the plot of the chosen file with the
+  /// chosen columns and bounds. A name that is no file ends it quietly; a
+  /// failed build throws and the panel shows the last complete plot.
+  void Build(char decimalSeparator, DravikBase::TPixel background);
+  /// Shows the settings panel again.
+  void ShowSettings();
+
+  /// The dialog's current file name: empty until a file is accepted.
+  const QString& FileName() const { return fileName_; }
+  /// The Start button, the tab's default button while the settings show.
+  TBitBtn* StartButton() const { return startButton_; }
+
+ signals:
+  void OpenClicked();
+  void StartClicked();
+  void MainPanelClicked();
+
+ private:
+  void CreateStartPanel();
+  void CreateMainPanel();
+  void ShowPlot();
+
+  TPanel* startPanel_ = nullptr;
+  TPanel* mainPanel_ = nullptr;
+  TBitBtn* startButton_ = nullptr;
+  QLabel* fileNameLabel_ = nullptr;
+  TDropDownBox* oxComboBox_ = nullptr;
+  TDropDownBox* oyComboBox_ = nullptr;
+  TRadioGroup* minXRadioGroup_ = nullptr;
+  TRadioGroup* maxXRadioGroup_ = nullptr;
+  TRadioGroup* minYRadioGroup_ = nullptr;
+  TRadioGroup* maxYRadioGroup_ = nullptr;
+  TImage* mainScreen_ = nullptr;
+  std::array<QLabel*, DravikPlot::PlotLabelCount> labels_{};
+  QFileDialog* openDialog_ = nullptr;
+  QString fileName_;
+  DravikPlot::TPlotView view_;
+};
+
+}  // namespace DravikApp
