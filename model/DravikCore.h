@@ -123,7 +123,8 @@ inline constexpr std::int32_t WindowCycles = 600;
 inline constexpr long double NoPairDistance = 2147483647.0L;
 
 /// Puts every model variable back to its program-start value (zero, empty
-/// arrays) and reseeds the generator with 0. Used by tests.
+/// arrays), reseeds the generator with 0, and restores the default number of
+/// pair-pass threads and the system's memory limits. Used by tests.
 void ResetModel();
 
 // ---- Pair interaction ------------------------------------------------------

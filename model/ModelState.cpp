@@ -2,8 +2,10 @@
 // path that puts it back there.
 #include <algorithm>
 
+#include "base/MemoryLimits.h"
 #include "model/DravikCore.h"
 #include "model/PairScratch.h"
+#include "model/PairWorkers.h"
 
 namespace DravikCore {
 
@@ -65,6 +67,8 @@ void ResetModel() {
   CurrentOutside = 0;
   SeedRandom(0);
   ClearStopRequest();
+  SetPairThreads(AvailableCores());
+  DravikBase::SetMemoryLimitsProvider(nullptr);
 }
 
 }  // namespace DravikCore

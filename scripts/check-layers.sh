@@ -2,7 +2,8 @@
 # Checks that every project include points down the floors or within its own
 # folder: base <- model <- render <- run <- record/app, plot on base alone.
 # Tests, benchmarks, tools and fuzz targets stand on the floors (and the
-# reference model) but never include one another's headers.
+# reference model) but never include one another's headers; every test folder
+# may include the shared test support (tests/support), and only that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +29,8 @@ while IFS= read -r file; do
   case $top in
     tests)
       sub=${file#tests/}; sub=${sub%%/*}
-      allowed="$(allowed_for "$sub" || echo "base model render run plot record app") reference tests/$sub" ;;
+      allowed="$(allowed_for "$sub" || echo "base model render run plot record app") reference"
+      allowed="$allowed tests/$sub tests/support" ;;
     bench | tools | fuzz)
       allowed="base model render run plot record app reference $top" ;;
     *)

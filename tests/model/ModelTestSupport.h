@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "model/DravikCore.h"
 #include "reference/WindowDefaults.h"
+#include "tests/support/SameBits.h"
 
 namespace DravikTest {
 
@@ -31,7 +30,6 @@ class ModelTest : public ::testing::Test {
   }
 };
 
-/// Bitwise equality of two 80-bit reals (the 10 significant bytes).
-inline bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+using DravikTestSupport::SameBits;
 
 }  // namespace DravikTest

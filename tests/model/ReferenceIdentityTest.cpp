@@ -106,7 +106,6 @@ class ReferenceIdentity : public DravikTest::ModelTest,
         fast[threads - 1].push_back(TSnapshot::Take());
       }
     }
-    SetPairThreads(2);
     start.Restore();
     for (int c = 0; c < cycles; ++c) {
       ModelCycle(GetParam().reference, &DravikReference::CountEnergies);
@@ -186,7 +185,6 @@ TEST_F(InitialState, EveryThreadCountMatchesTheReference) {
       }
     }
   }
-  SetPairThreads(2);
 }
 
 }  // namespace
@@ -234,7 +232,6 @@ TEST_F(KeptPotentials, AMovedMoleculeOrANewLawIsComputedAfresh) {
       EXPECT_TRUE(Identical(fast, TSnapshot::Take())) << c.name << ", threads " << threads;
     }
   }
-  SetPairThreads(2);
 }
 
 }  // namespace

@@ -60,10 +60,6 @@ struct TState {
 
 class StopRequest : public DravikTest::ModelTest {
  protected:
-  void TearDown() override {
-    SetPairThreads(2);
-    ModelTest::TearDown();
-  }
   // A run of n molecules after one whole cycle.
   static void RunOneCycle(std::int32_t n) {
     DravikTest::SetWindowDefaults();
@@ -139,10 +135,6 @@ TEST_F(StopRequest, AStopFromAnotherThreadEndsALongSetUp) {
 
 class MemoryCheck : public DravikTest::ModelTest {
  protected:
-  void TearDown() override {
-    DravikBase::SetMemoryLimitsProvider(nullptr);
-    ModelTest::TearDown();
-  }
   static void Limit(const TMemoryLimits& limits) {
     DravikBase::SetMemoryLimitsProvider([limits] { return limits; });
   }
@@ -219,7 +211,6 @@ TEST_F(MemoryCheck, ARunBeyondTheLimitsIsRefusedAndThePreviousRunKept) {
     }
     SquareCount = 30;
     EXPECT_TRUE(Same(before, TState::Take())) << c.name;
-    DravikBase::SetMemoryLimitsProvider(nullptr);
   }
 }
 

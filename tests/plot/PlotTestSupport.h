@@ -14,32 +14,12 @@
 #include <vector>
 
 #include "plot/RunRecord.h"
+#include "tests/support/SameBits.h"
+#include "tests/support/TempDir.h"
 
 namespace DravikPlotTest {
 
-/// A fresh folder, removed with everything in it at the end of the test.
-class TTempDir {
- public:
-  TTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dravik-plot-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TTempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
-
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using DravikTestSupport::TTempDir;
 
 inline void AppendValue(std::vector<std::uint8_t>& bytes, long double v) {
   const auto b = DravikPlot::EncodeExtended(v);
@@ -74,9 +54,6 @@ inline long double ValueAt(const std::vector<std::uint8_t>& bytes, std::size_t i
   return DravikPlot::DecodeExtended(b);
 }
 
-/// Bitwise equality, so that NaNs and signed zeros compare as stored.
-inline bool SameBits(long double a, long double b) {
-  return DravikPlot::EncodeExtended(a) == DravikPlot::EncodeExtended(b);
-}
+using DravikTestSupport::SameBits;
 
 }  // namespace DravikPlotTest

@@ -14,39 +14,11 @@
 #include "model/DravikCore.h"
 #include "plot/RunRecord.h"
 #include "record/RecordOptions.h"
+#include "tests/support/TempDir.h"
 
 namespace DravikRecordTest {
 
-/// A fresh folder, removed with everything in it at the end of the test.
-class TTempDir {
- public:
-  TTempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "dravik-record-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TTempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
-
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-  /// The names in the folder, sorted.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using DravikTestSupport::TTempDir;
 
 inline std::string ReadBytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
