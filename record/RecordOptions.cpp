@@ -112,14 +112,15 @@ std::uint64_t SeedValue(const std::string& text) {
 
 }  // namespace
 
+long double RealValue(std::string_view option, const std::string& text, char separator) {
+  return DravikBase::TextToReal(RealText(option, text, separator), separator);
+}
+
 TRecordOptions DefaultOptions(char separator) {
   // Every control as the window opens, the display group's too: the run
   // reads it at every Start, though a recording draws no frames.
-  DravikBase::TPanelValues opening = DravikBase::OpeningValues(separator);
   TRecordOptions options;
-  options.Edits = std::move(opening.Edits);
-  options.Items = std::move(opening.Items);
-  options.Checks = std::move(opening.Checks);
+  options.Panels = DravikBase::OpeningValues(separator);
   return options;
 }
 
@@ -180,7 +181,7 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
     } else {
       switch (panel->Kind) {
         case TKind::Real:
-          options.Edits[panel->Control] = RealText(name, *inlineValue, separator);
+          options.Panels.Edits[panel->Control] = RealText(name, *inlineValue, separator);
           break;
         case TKind::Int:
           try {
@@ -188,13 +189,13 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
           } catch (const DravikBase::EConvertError& error) {
             throw EUsageError("--" + name + ": " + error.what());
           }
-          options.Edits[panel->Control] = *inlineValue;
+          options.Panels.Edits[panel->Control] = *inlineValue;
           break;
         case TKind::Choice:
-          options.Items[panel->Control] = ChoiceIndex(*panel, *inlineValue);
+          options.Panels.Items[panel->Control] = ChoiceIndex(*panel, *inlineValue);
           break;
         case TKind::Check:
-          options.Checks[panel->Control] = true;
+          options.Panels.Checks[panel->Control] = true;
           break;
         case TKind::Color:
           break;  // no colour box has an option
@@ -256,7 +257,7 @@ std::string HelpText(char separator) {
       case TKind::Real:
       case TKind::Int:
         line(name + (option.Kind == TKind::Real ? " ЧИСЛО" : " ЦЕЛОЕ"),
-             caption + " (по умолчанию " + defaults.Edits.at(option.Control) + ")");
+             caption + " (по умолчанию " + defaults.Panels.EditText(option.Control) + ")");
         break;
       case TKind::Choice: {
         const auto selected = static_cast<std::size_t>(option.Opening.Index);
