@@ -18,19 +18,11 @@ long double CutoffValue(const std::string& text, char separator) {
   return value;
 }
 
-std::string Extract(const std::string& text, const std::string& from, const std::string& to) {
-  const std::size_t begin = text.find(from);
-  const std::size_t end = text.find(to, begin == std::string::npos ? 0 : begin);
-  if (begin == std::string::npos || end == std::string::npos) return {};
-  return text.substr(begin, end - begin);
-}
-
 }  // namespace
 
 TLammpsOptions ParseLammpsOptions(const std::vector<std::string>& args, char separator) {
   TLammpsOptions options;
   std::vector<std::string> rest;
-  bool folder = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "-h" || arg == "--help") {
@@ -43,12 +35,10 @@ TLammpsOptions ParseLammpsOptions(const std::vector<std::string>& args, char sep
     } else if (arg.rfind("--cutoff=", 0) == 0) {
       options.Cutoff = CutoffValue(arg.substr(9), separator);
     } else {
-      if (arg == "-o" || arg == "--output" || arg.rfind("--output=", 0) == 0) folder = true;
       rest.push_back(arg);
     }
   }
-  if (!folder) throw EUsageError("не указана папка: -o ПАПКА");
-  options.Run = DravikRecord::ParseOptions(rest, separator);
+  options.Run = DravikRecord::ParseOptions(rest, separator, "не указана папка: -o ПАПКА");
   return options;
 }
 
@@ -70,7 +60,7 @@ std::string LammpsHelpText(char separator) {
          "\n"
          "Запуск: cd ПАПКА && lmp -in "
       << LammpsScriptName << "  или  mpirun -np 8 lmp -in " << LammpsScriptName << "\n";
-  out << Extract(DravikRecord::HelpText(separator), "\nНачальные параметры:", "\nЗапись:");
+  out << DravikRecord::PanelOptionsHelp(separator);
   out << "\nОпыт:\n"
          "  -o, --output ПАПКА          папка, обязательна (создаётся)\n"
          "  --cycles N                  циклов программы; LAMMPS делает N - 1 шагов\n"

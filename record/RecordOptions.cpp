@@ -124,7 +124,8 @@ TRecordOptions DefaultOptions(char separator) {
   return options;
 }
 
-TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator) {
+TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator,
+                            std::string_view missingOutput) {
   TRecordOptions options = DefaultOptions(separator);
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
@@ -203,7 +204,7 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
     }
   }
 
-  if (options.Output.empty()) throw EUsageError("не указан файл записи: --output ФАЙЛ");
+  if (options.Output.empty()) throw EUsageError(std::string(missingOutput));
   const std::int64_t rows = options.Cycles / options.Every;
   if (rows == 0) {
     throw EUsageError("--every " + std::to_string(options.Every) + " больше, чем --cycles " +
@@ -216,34 +217,30 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
   return options;
 }
 
-std::string HelpText(char separator) {
+namespace {
+
+constexpr std::size_t Column = 28;
+
+/// A line of --help: the option at the margin, its text in the column.
+void HelpLine(std::ostream& out, const std::string& left, std::string_view caption) {
+  const std::size_t length = Utf8Length(left);
+  out << "  " << left << std::string(length < Column ? Column - length : 1, ' ') << caption << "\n";
+}
+
+/// A further line of an option's text, in the column.
+void HelpMore(std::ostream& out, std::string_view text) {
+  out << std::string(Column + 2, ' ') << text << "\n";
+}
+
+}  // namespace
+
+std::string PanelOptionsHelp(char separator) {
   const TRecordOptions defaults = DefaultOptions(separator);
   std::ostringstream out;
-  out << "Использование: dravik-record --output ФАЙЛ [параметры]\n"
-         "\n"
-         "Считает демонстрацию без окна, той же моделью и тем же циклом, что и\n"
-         "программа, и записывает файл записи расчёта для вкладки «Построение»:\n"
-         "строку из 15 значений (10-байтовые вещественные) на каждые K циклов,\n"
-         "начиная с цикла K. Столбцы: время, ср. скорость, кв. скорость, давление,\n"
-         "дисперсия, температура, частота, кол-во жидкости, кол-во газа, T жидкости,\n"
-         "T газа, полная E, подведенная E, потенциальная E, кинетическая E (энергии\n"
-         "на молекулу в единицах U0), каждый как его показатель в окне.\n"
-         "\n"
-         "Числа пишутся с десятичным разделителем локали («"
-      << separator
-      << "») или с точкой.\n"
-         "По умолчанию — значения, с которыми открывается окно программы.\n";
-
-  constexpr std::size_t Column = 28;
   const auto line = [&out](const std::string& left, std::string_view caption) {
-    const std::size_t length = Utf8Length(left);
-    out << "  " << left << std::string(length < Column ? Column - length : 1, ' ') << caption
-        << "\n";
+    HelpLine(out, left, caption);
   };
-  const auto more = [&out](std::string_view text) {
-    out << std::string(Column + 2, ' ') << text << "\n";
-  };
-
+  const auto more = [&out](std::string_view text) { HelpMore(out, text); };
   std::optional<DravikBase::TGroupBox> box;
   for (const TPanelOption& option : DravikBase::ParameterTable) {
     if (option.Option.Name.empty()) continue;
@@ -278,6 +275,32 @@ std::string HelpText(char separator) {
         break;  // no colour box has an option
     }
   }
+
+  return out.str();
+}
+
+std::string HelpText(char separator) {
+  std::ostringstream out;
+  out << "Использование: dravik-record --output ФАЙЛ [параметры]\n"
+         "\n"
+         "Считает демонстрацию без окна, той же моделью и тем же циклом, что и\n"
+         "программа, и записывает файл записи расчёта для вкладки «Построение»:\n"
+         "строку из 15 значений (10-байтовые вещественные) на каждые K циклов,\n"
+         "начиная с цикла K. Столбцы: время, ср. скорость, кв. скорость, давление,\n"
+         "дисперсия, температура, частота, кол-во жидкости, кол-во газа, T жидкости,\n"
+         "T газа, полная E, подведенная E, потенциальная E, кинетическая E (энергии\n"
+         "на молекулу в единицах U0), каждый как его показатель в окне.\n"
+         "\n"
+         "Числа пишутся с десятичным разделителем локали («"
+      << separator
+      << "») или с точкой.\n"
+         "По умолчанию — значения, с которыми открывается окно программы.\n";
+
+  out << PanelOptionsHelp(separator);
+  const auto line = [&out](const std::string& left, std::string_view caption) {
+    HelpLine(out, left, caption);
+  };
+  const auto more = [&out](std::string_view text) { HelpMore(out, text); };
 
   const TRecordOptions run;
   out << "\nЗапись:\n";

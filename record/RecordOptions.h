@@ -58,11 +58,18 @@ TRecordOptions DefaultOptions(char separator);
 /// rewritten to that separator, so the run reads the value the user meant.
 /// Throws EUsageError naming the option at fault. With -h or --help anywhere,
 /// nothing else is looked at and Help is set.
-TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator);
+/// missingOutput is the message for a command line without -o.
+TRecordOptions ParseOptions(
+    const std::vector<std::string>& args, char separator,
+    std::string_view missingOutput = "не указан файл записи: --output ФАЙЛ");
 
 /// The value of a real option's text as ParseOptions reads it: with the
 /// locale's separator, or with a point. Throws EUsageError naming --option.
 long double RealValue(std::string_view option, const std::string& text, char separator);
+
+/// The part of --help for the panels' options: a heading per group box, and
+/// every option with its panel caption and its default.
+std::string PanelOptionsHelp(char separator);
 
 /// The text of --help: every option with its panel caption and its default.
 std::string HelpText(char separator);
