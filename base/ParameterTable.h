@@ -251,11 +251,20 @@ constexpr const TParameter& Parameter(TControl control) {
   throw std::out_of_range("not a control of the parameter panels");
 }
 
-/// The values of every control of the panels, by kind of control.
+/// The values of every control of the panels, by kind of control, and the
+/// one reader of them that every stand-in for the panels (the recorder's
+/// window, the reference defaults, the tests' fakes) serves the intake with.
 struct TPanelValues {
   std::map<TControl, std::string> Edits;  ///< edit fields' texts
   std::map<TControl, int> Items;          ///< radio groups' and colour boxes' indices
   std::map<TControl, bool> Checks;        ///< check boxes
+
+  /// An edit field's text; throws std::out_of_range for one the values lack.
+  const std::string& EditText(TControl edit) const { return Edits.at(edit); }
+  /// A radio group's or colour box's index; throws as EditText.
+  int ItemIndex(TControl group) const { return Items.at(group); }
+  /// A check box's state; throws as EditText.
+  bool Checked(TControl checkBox) const { return Checks.at(checkBox); }
 };
 
 /// The text an edit field shows for a value of its row: the table's text,

@@ -188,6 +188,36 @@ class EStopped : public std::runtime_error {
 /// check finds too little.
 long double RunMemoryNeed(std::int64_t n, std::int64_t side);
 
+// ---- The start's lattice block -----------------------------------------------
+
+/// The block of a triangular lattice that InitAtoms places: the shape's
+/// count for ConstN, its cells, and where they lie. The cell in column i
+/// (1..Columns) and row j (0..Rows - 1) is at (CellX(i, j), CellY(j)); odd
+/// rows are shifted by half a spacing. The rectangle fills every cell,
+/// numbered along the rows; the letter П leaves out the cells between its
+/// legs below its bar (columns LegColumns + 1 .. 3 LegColumns, rows below
+/// 3 LegColumns) and is numbered down the columns.
+struct TLatticeBlock {
+  std::int32_t Count = 0;  ///< molecules the shape holds
+  std::int32_t Columns = 0, Rows = 0;
+  std::int32_t LegColumns = 0;  ///< width of a leg of the letter П; 0 for the rectangle
+  long double Spacing = 0;      ///< neighbour distance, ConstC * ConstR0
+  long double RowStep = 0;      ///< distance of two rows
+  long double Left = 0, Bottom = 0;
+
+  long double CellX(std::int32_t i, std::int32_t j) const {
+    return Left + Spacing * i + (Spacing / 2) * (j % 2);
+  }
+  long double CellY(std::int32_t j) const { return RowStep * (j + 1) + Bottom; }
+};
+
+/// The block InitAtoms would place from the parameters now stored (ConstN,
+/// StartFormKind, ConstL, ConstC, ConstR0). A shape that is neither the
+/// rectangle nor the letter П, or a count beyond 32 bits, is an invalid
+/// operation (EFloatError); far-fetched geometry may leave flags raised for
+/// the caller's check.
+TLatticeBlock StartLatticeBlock();
+
 // ---- Model routines (no arguments, no result) --------------------------------
 
 /// Why the block that InitAtoms would build from the parameters now stored

@@ -31,52 +31,20 @@ constexpr std::int32_t kLetterP = 1;
 // m = round(1 / ConstL) draws from -m .. m, so 2m + 1 must fit 32 bits.
 constexpr std::int32_t kMaxFractionSteps = 1073741823;
 
-struct TBlock {
-  std::int32_t count = 0;  // molecules the shape holds
-  std::int32_t columns = 0, rows = 0;
-  std::int32_t b = 0;  // width of a leg of the letter П, in columns
-};
-
-// Rounds the requested count to one the shape holds and gives the block.
-TBlock ChooseShape() {
-  TBlock block;
-  if (StartFormKind == kRectangle) {
-    const std::int64_t n = RoundToInt32(std::sqrt(ConstN / 2.0L));
-    const std::int64_t count = 2 * n * n;
-    if (count > std::numeric_limits<std::int32_t>::max()) RaiseInvalidOperation();
-    block.count = static_cast<std::int32_t>(count);
-    block.columns = static_cast<std::int32_t>(2 * n);
-    block.rows = static_cast<std::int32_t>(n);
-  } else if (StartFormKind == kLetterP) {
-    const std::int32_t b = RoundToInt32(std::sqrt(8.0L * ConstN / 5) / 4);
-    const long double side = 4.0L * b;
-    block.count = RoundToInt32(side * side * 5 / 8);
-    block.columns = block.rows = 4 * b;
-    block.b = b;
-  } else {
-    RaiseInvalidOperation();  // no such shape
-  }
-  return block;
-}
-
-void PlaceBlock(const TBlock& block) {
-  const long double l = ConstL;
-  const long double a = ConstC * ConstR0;              // neighbour distance
-  const long double h = std::sqrt(a * a - a * a / 4);  // row distance
-  const long double left = (l - block.columns * a) / 2;
-  const long double bottom = (l - block.rows * a) / 2;
+// Molecules of the block, in their numbering, at their cells.
+void PlaceBlock(const TLatticeBlock& block) {
   auto place = [&](TAtomRec& atom, std::int32_t i, std::int32_t j) {
-    atom.X = left + a * i + (a / 2) * (j % 2);
-    atom.Y = h * (j + 1) + bottom;
+    atom.X = block.CellX(i, j);
+    atom.Y = block.CellY(j);
   };
   if (StartFormKind == kRectangle) {
-    for (std::int32_t j = 0; j < block.rows; ++j)
-      for (std::int32_t i = 1; i <= block.columns; ++i) place(Atoms[block.columns * j + i], i, j);
+    for (std::int32_t j = 0; j < block.Rows; ++j)
+      for (std::int32_t i = 1; i <= block.Columns; ++i) place(Atoms[block.Columns * j + i], i, j);
   } else {
-    const std::int32_t b = block.b;
+    const std::int32_t b = block.LegColumns;
     std::int32_t k = 0;
-    for (std::int32_t i = 1; i <= block.columns; ++i)
-      for (std::int32_t j = 0; j < block.rows; ++j)
+    for (std::int32_t i = 1; i <= block.Columns; ++i)
+      for (std::int32_t j = 0; j < block.Rows; ++j)
         if (i <= b || i > 3 * b || j >= 3 * b) place(Atoms[++k], i, j);
   }
 }
@@ -126,7 +94,7 @@ std::string Molecules(long double count) {
 std::string BlockProblemWithinFlags() {
   const bool rectangle = StartFormKind == kRectangle;
   const char* const shape = rectangle ? "«Прямоугольник»" : "«Буква П»";
-  // The shape's count and block as ChooseShape makes them, here in reals so
+  // The shape's count and block as StartLatticeBlock makes them, here in reals so
   // that no count can fail to round.
   const long double n = ConstN;
   const long double side =
@@ -166,6 +134,34 @@ std::string BlockProblemWithinFlags() {
 
 }  // namespace
 
+TLatticeBlock StartLatticeBlock() {
+  // The shape rounds the requested count to one it holds.
+  TLatticeBlock block;
+  if (StartFormKind == kRectangle) {
+    const std::int64_t n = RoundToInt32(std::sqrt(ConstN / 2.0L));
+    const std::int64_t count = 2 * n * n;
+    if (count > std::numeric_limits<std::int32_t>::max()) RaiseInvalidOperation();
+    block.Count = static_cast<std::int32_t>(count);
+    block.Columns = static_cast<std::int32_t>(2 * n);
+    block.Rows = static_cast<std::int32_t>(n);
+  } else if (StartFormKind == kLetterP) {
+    const std::int32_t b = RoundToInt32(std::sqrt(8.0L * ConstN / 5) / 4);
+    const long double side = 4.0L * b;
+    block.Count = RoundToInt32(side * side * 5 / 8);
+    block.Columns = block.Rows = 4 * b;
+    block.LegColumns = b;
+  } else {
+    RaiseInvalidOperation();  // no such shape
+  }
+  const long double l = ConstL;
+  const long double a = ConstC * ConstR0;
+  block.Spacing = a;
+  block.RowStep = std::sqrt(a * a - a * a / 4);
+  block.Left = (l - block.Columns * a) / 2;
+  block.Bottom = (l - block.Rows * a) / 2;
+  return block;
+}
+
 std::string BlockPlacementProblem() {
   // What InitAtoms refuses with an error of its own is left to it.
   if (StartFormKind != kRectangle && StartFormKind != kLetterP) return {};
@@ -190,8 +186,8 @@ void InitAtoms() {
   if (!(ConstC > 0) || !(ConstR0 > 0)) RaiseInvalidOperation();
 
   const std::int64_t side = static_cast<std::int64_t>(SquareCount) + 2;
-  const TBlock block = ChooseShape();
-  if (block.count < 0) RaiseInvalidOperation();
+  const TLatticeBlock block = StartLatticeBlock();
+  if (block.Count < 0) RaiseInvalidOperation();
 
   // A refused or stopped set-up gives the count back to the molecules of
   // the run before it, which stay.
@@ -202,10 +198,10 @@ void InitAtoms() {
   bool lean = false;
   try {
     try {
-      DravikBase::CheckAffordable(RunMemoryNeed(block.count, side));
+      DravikBase::CheckAffordable(RunMemoryNeed(block.Count, side));
     } catch (const EOutOfMemory&) {
-      DravikBase::CheckAffordable(ArrayBytes(block.count, side) +
-                                  PairScratchBytes(block.count, true));
+      DravikBase::CheckAffordable(ArrayBytes(block.Count, side) +
+                                  PairScratchBytes(block.Count, true));
       lean = true;
     }
   } catch (const EOutOfMemory&) {
@@ -224,7 +220,7 @@ void InitAtoms() {
     ConstN = previousN;
   };
   try {
-    ConstN = block.count;
+    ConstN = block.Count;
     Square.SetSide(side);
     ThrowIfStopped();
     Atoms.assign(static_cast<std::size_t>(ConstN) + 1, TAtomRec{});

@@ -15,11 +15,11 @@ const std::string& THeadlessWindow::LabelCaption(TControl label) const {
   return labels_[static_cast<std::size_t>(label)];
 }
 
-std::string THeadlessWindow::EditText(TControl edit) { return options_.Edits.at(edit); }
+std::string THeadlessWindow::EditText(TControl edit) { return options_.Panels.EditText(edit); }
 
-int THeadlessWindow::ItemIndex(TControl group) { return options_.Items.at(group); }
+int THeadlessWindow::ItemIndex(TControl group) { return options_.Panels.ItemIndex(group); }
 
-bool THeadlessWindow::Checked(TControl checkBox) { return options_.Checks.at(checkBox); }
+bool THeadlessWindow::Checked(TControl checkBox) { return options_.Panels.Checked(checkBox); }
 
 void THeadlessWindow::SetLabelCaption(TControl label, const std::string& caption) {
   labels_[static_cast<std::size_t>(label)] = caption;

@@ -112,18 +112,20 @@ std::uint64_t SeedValue(const std::string& text) {
 
 }  // namespace
 
+long double RealValue(std::string_view option, const std::string& text, char separator) {
+  return DravikBase::TextToReal(RealText(option, text, separator), separator);
+}
+
 TRecordOptions DefaultOptions(char separator) {
   // Every control as the window opens, the display group's too: the run
   // reads it at every Start, though a recording draws no frames.
-  DravikBase::TPanelValues opening = DravikBase::OpeningValues(separator);
   TRecordOptions options;
-  options.Edits = std::move(opening.Edits);
-  options.Items = std::move(opening.Items);
-  options.Checks = std::move(opening.Checks);
+  options.Panels = DravikBase::OpeningValues(separator);
   return options;
 }
 
-TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator) {
+TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator,
+                            std::string_view missingOutput) {
   TRecordOptions options = DefaultOptions(separator);
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
@@ -180,7 +182,7 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
     } else {
       switch (panel->Kind) {
         case TKind::Real:
-          options.Edits[panel->Control] = RealText(name, *inlineValue, separator);
+          options.Panels.Edits[panel->Control] = RealText(name, *inlineValue, separator);
           break;
         case TKind::Int:
           try {
@@ -188,13 +190,13 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
           } catch (const DravikBase::EConvertError& error) {
             throw EUsageError("--" + name + ": " + error.what());
           }
-          options.Edits[panel->Control] = *inlineValue;
+          options.Panels.Edits[panel->Control] = *inlineValue;
           break;
         case TKind::Choice:
-          options.Items[panel->Control] = ChoiceIndex(*panel, *inlineValue);
+          options.Panels.Items[panel->Control] = ChoiceIndex(*panel, *inlineValue);
           break;
         case TKind::Check:
-          options.Checks[panel->Control] = true;
+          options.Panels.Checks[panel->Control] = true;
           break;
         case TKind::Color:
           break;  // no colour box has an option
@@ -202,7 +204,7 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
     }
   }
 
-  if (options.Output.empty()) throw EUsageError("не указан файл записи: --output ФАЙЛ");
+  if (options.Output.empty()) throw EUsageError(std::string(missingOutput));
   const std::int64_t rows = options.Cycles / options.Every;
   if (rows == 0) {
     throw EUsageError("--every " + std::to_string(options.Every) + " больше, чем --cycles " +
@@ -215,34 +217,30 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
   return options;
 }
 
-std::string HelpText(char separator) {
+namespace {
+
+constexpr std::size_t Column = 28;
+
+/// A line of --help: the option at the margin, its text in the column.
+void HelpLine(std::ostream& out, const std::string& left, std::string_view caption) {
+  const std::size_t length = Utf8Length(left);
+  out << "  " << left << std::string(length < Column ? Column - length : 1, ' ') << caption << "\n";
+}
+
+/// A further line of an option's text, in the column.
+void HelpMore(std::ostream& out, std::string_view text) {
+  out << std::string(Column + 2, ' ') << text << "\n";
+}
+
+}  // namespace
+
+std::string PanelOptionsHelp(char separator) {
   const TRecordOptions defaults = DefaultOptions(separator);
   std::ostringstream out;
-  out << "Использование: dravik-record --output ФАЙЛ [параметры]\n"
-         "\n"
-         "Считает демонстрацию без окна, той же моделью и тем же циклом, что и\n"
-         "программа, и записывает файл записи расчёта для вкладки «Построение»:\n"
-         "строку из 15 значений (10-байтовые вещественные) на каждые K циклов,\n"
-         "начиная с цикла K. Столбцы: время, ср. скорость, кв. скорость, давление,\n"
-         "дисперсия, температура, частота, кол-во жидкости, кол-во газа, T жидкости,\n"
-         "T газа, полная E, подведенная E, потенциальная E, кинетическая E (энергии\n"
-         "на молекулу в единицах U0), каждый как его показатель в окне.\n"
-         "\n"
-         "Числа пишутся с десятичным разделителем локали («"
-      << separator
-      << "») или с точкой.\n"
-         "По умолчанию — значения, с которыми открывается окно программы.\n";
-
-  constexpr std::size_t Column = 28;
   const auto line = [&out](const std::string& left, std::string_view caption) {
-    const std::size_t length = Utf8Length(left);
-    out << "  " << left << std::string(length < Column ? Column - length : 1, ' ') << caption
-        << "\n";
+    HelpLine(out, left, caption);
   };
-  const auto more = [&out](std::string_view text) {
-    out << std::string(Column + 2, ' ') << text << "\n";
-  };
-
+  const auto more = [&out](std::string_view text) { HelpMore(out, text); };
   std::optional<DravikBase::TGroupBox> box;
   for (const TPanelOption& option : DravikBase::ParameterTable) {
     if (option.Option.Name.empty()) continue;
@@ -256,7 +254,7 @@ std::string HelpText(char separator) {
       case TKind::Real:
       case TKind::Int:
         line(name + (option.Kind == TKind::Real ? " ЧИСЛО" : " ЦЕЛОЕ"),
-             caption + " (по умолчанию " + defaults.Edits.at(option.Control) + ")");
+             caption + " (по умолчанию " + defaults.Panels.EditText(option.Control) + ")");
         break;
       case TKind::Choice: {
         const auto selected = static_cast<std::size_t>(option.Opening.Index);
@@ -277,6 +275,32 @@ std::string HelpText(char separator) {
         break;  // no colour box has an option
     }
   }
+
+  return out.str();
+}
+
+std::string HelpText(char separator) {
+  std::ostringstream out;
+  out << "Использование: dravik-record --output ФАЙЛ [параметры]\n"
+         "\n"
+         "Считает демонстрацию без окна, той же моделью и тем же циклом, что и\n"
+         "программа, и записывает файл записи расчёта для вкладки «Построение»:\n"
+         "строку из 15 значений (10-байтовые вещественные) на каждые K циклов,\n"
+         "начиная с цикла K. Столбцы: время, ср. скорость, кв. скорость, давление,\n"
+         "дисперсия, температура, частота, кол-во жидкости, кол-во газа, T жидкости,\n"
+         "T газа, полная E, подведенная E, потенциальная E, кинетическая E (энергии\n"
+         "на молекулу в единицах U0), каждый как его показатель в окне.\n"
+         "\n"
+         "Числа пишутся с десятичным разделителем локали («"
+      << separator
+      << "») или с точкой.\n"
+         "По умолчанию — значения, с которыми открывается окно программы.\n";
+
+  out << PanelOptionsHelp(separator);
+  const auto line = [&out](const std::string& left, std::string_view caption) {
+    HelpLine(out, left, caption);
+  };
+  const auto more = [&out](std::string_view text) { HelpMore(out, text); };
 
   const TRecordOptions run;
   out << "\nЗапись:\n";

@@ -8,8 +8,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/ParameterTable.h"
 #include "base/WindowRoles.h"
 
 namespace DravikRecord {
@@ -29,11 +31,9 @@ inline constexpr std::int64_t MaxRecordRows = 2147483647 / 15;
 /// One recording: the controls as the headless window serves them to the run
 /// controller, and the recording's own settings.
 struct TRecordOptions {
-  /// Edit texts, numbers written with the separator the run converts with.
-  std::map<TControl, std::string> Edits;
-  /// Selected indices of the radio groups and colour boxes.
-  std::map<TControl, int> Items;
-  std::map<TControl, bool> Checks;
+  /// The panels' values; edit texts' numbers are written with the separator
+  /// the run converts with.
+  DravikBase::TPanelValues Panels;
 
   std::int32_t Cycles = 1000;  ///< cycles to run, at least 1
   std::int32_t Every = 1;      ///< one row at every multiple of Every
@@ -58,7 +58,18 @@ TRecordOptions DefaultOptions(char separator);
 /// rewritten to that separator, so the run reads the value the user meant.
 /// Throws EUsageError naming the option at fault. With -h or --help anywhere,
 /// nothing else is looked at and Help is set.
-TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator);
+/// missingOutput is the message for a command line without -o.
+TRecordOptions ParseOptions(
+    const std::vector<std::string>& args, char separator,
+    std::string_view missingOutput = "не указан файл записи: --output ФАЙЛ");
+
+/// The value of a real option's text as ParseOptions reads it: with the
+/// locale's separator, or with a point. Throws EUsageError naming --option.
+long double RealValue(std::string_view option, const std::string& text, char separator);
+
+/// The part of --help for the panels' options: a heading per group box, and
+/// every option with its panel caption and its default.
+std::string PanelOptionsHelp(char separator);
 
 /// The text of --help: every option with its panel caption and its default.
 std::string HelpText(char separator);

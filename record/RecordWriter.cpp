@@ -39,24 +39,6 @@ constexpr std::size_t BufferBytes = std::size_t{1} << 16;
 
 std::string Quoted(const std::string& name) { return "«" + name + "»"; }
 
-/// The permissions a file created now gets: 0666 less the umask. Reading
-/// the umask means setting it, so it is put straight back.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-/// What a file of this mode is, for a message; empty for a regular file.
-std::string KindOf(mode_t mode) {
-  if (S_ISREG(mode)) return {};
-  if (S_ISDIR(mode)) return "папка";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "устройство";
-  if (S_ISFIFO(mode)) return "канал (FIFO)";
-  if (S_ISSOCK(mode)) return "сокет";
-  return "не обычный файл";
-}
-
 /// The folder that holds name: what precedes its last slash.
 std::string FolderOf(const std::string& name) {
   const std::size_t slash = name.rfind('/');
@@ -65,44 +47,6 @@ std::string FolderOf(const std::string& name) {
 }
 
 }  // namespace
-
-std::string OutputTarget(const std::string& fileName, bool replace) {
-  struct stat info {};
-  // Nothing there, or a folder on the way that cannot be searched: the
-  // temporary file says why, if anything is wrong.
-  if (::lstat(fileName.c_str(), &info) != 0) return fileName;
-
-  std::string target = fileName;
-  std::string how = Quoted(fileName) + " — это ";
-  if (S_ISLNK(info.st_mode)) {
-    char* resolved = ::realpath(fileName.c_str(), nullptr);
-    if (resolved == nullptr) {
-      const int error = errno;
-      if (error == ENOENT) {
-        throw EOutputRefused(Quoted(fileName) +
-                             " — символьная ссылка на несуществующий файл; запись идёт только " +
-                             "в обычный файл, по ссылке — только в существующий");
-      }
-      throw EOutputRefused(Quoted(fileName) +
-                           " — символьная ссылка, по которой не пройти: " + std::strerror(error));
-    }
-    target = resolved;
-    std::free(resolved);
-    if (::stat(target.c_str(), &info) != 0) {
-      throw EOutputRefused(Quoted(fileName) + " — символьная ссылка на " + Quoted(target) + ": " +
-                           std::strerror(errno));
-    }
-    how = Quoted(fileName) + " — символьная ссылка на " + Quoted(target) + ", а это ";
-  }
-  const std::string kind = KindOf(info.st_mode);
-  if (!kind.empty()) {
-    throw EOutputRefused(how + kind + "; запись идёт только в обычный файл");
-  }
-  if (!replace) {
-    throw EWriteError("файл " + Quoted(fileName) + " уже существует; --force перезапишет его");
-  }
-  return target;
-}
 
 namespace {
 
@@ -137,7 +81,7 @@ void RemoveTemporaryFileNow() noexcept {
 
 TRecordWriter::TRecordWriter(std::string fileName, bool replace, TTempFile temp)
     : fileName_(std::move(fileName)), replace_(replace) {
-  target_ = OutputTarget(fileName_, replace_);
+  target_ = DravikBase::OutputTarget(fileName_, replace_);
   if (temp == TTempFile::Unnamed) {
     // The mode of O_TMPFILE is masked by the umask like any new file's.
     fd_ = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -162,7 +106,8 @@ void TRecordWriter::OpenNamed() {
   KeepTempPath(tempName_);
   // mkstemp creates the file for its owner alone; the record is an ordinary
   // file once renamed.
-  if (::fchmod(fd_, NewFileMode()) != 0) Fail("не удалось задать права файла", tempName_, errno);
+  if (::fchmod(fd_, DravikBase::NewFileMode()) != 0)
+    Fail("не удалось задать права файла", tempName_, errno);
 }
 
 TRecordWriter::~TRecordWriter() {
@@ -223,10 +168,10 @@ void TRecordWriter::CheckTargetStillRegular() {
     return;
   }
   Discard();
-  throw EWriteError(
-      "на месте " + Quoted(target_) + " во время расчёта появился не файл (" +
-      (S_ISLNK(info.st_mode) ? std::string("символьная ссылка") : KindOf(info.st_mode)) +
-      "); он оставлен как есть");
+  throw EWriteError("на месте " + Quoted(target_) + " во время расчёта появился не файл (" +
+                    (S_ISLNK(info.st_mode) ? std::string("символьная ссылка")
+                                           : DravikBase::FileKindOf(info.st_mode)) +
+                    "); он оставлен как есть");
 }
 
 void TRecordWriter::CommitUnnamed() {

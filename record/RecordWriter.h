@@ -10,23 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "record/RecordRow.h"
 
 namespace DravikRecord {
 
 /// A failed file step; what() names the file and gives the system's reason.
-class EWriteError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-/// The output name denotes something a record is never written over: a
-/// folder, a device, a FIFO, a socket, or a symbolic link that leads to one
-/// of these or to nothing. Decided before anything is written.
-class EOutputRefused : public EWriteError {
- public:
-  using EWriteError::EWriteError;
-};
+using EWriteError = DravikBase::EFileError;
+/// The output name denotes something a record is never written over (see
+/// DravikBase::OutputTarget). Decided before anything is written.
+using EOutputRefused = DravikBase::EFileRefused;
+using DravikBase::OutputTarget;
 
 /// How the rows are kept until Commit.
 enum class TTempFile {
@@ -36,13 +30,6 @@ enum class TTempFile {
   /// "<target>.XXXXXX.part" beside the target.
   Named,
 };
-
-/// The file that writing to fileName replaces or creates: fileName itself
-/// when nothing is there or a regular file is, the file a symbolic link leads
-/// to when that is a regular file. Throws EOutputRefused for everything else
-/// (a folder, a device, a FIFO, a socket, a link to one of these or to
-/// nothing), and EWriteError when a file is there and replace is false.
-std::string OutputTarget(const std::string& fileName, bool replace);
 
 /// Removes the named temporary file of the writer at work, if it has one,
 /// and does nothing else: for a signal handler that ends the process at

@@ -14,7 +14,7 @@ void CheckSteps(const TRecordOptions& options, char separator) {
       {"grid-step", TControl::ViewConstQEdit, "шаг подсчета поверхности"},
   };
   for (const auto& step : steps) {
-    const std::string& text = options.Edits.at(step.edit);
+    const std::string& text = options.Panels.EditText(step.edit);
     // The texts were converted once already; -0 is refused with 0.
     if (!(DravikBase::TextToReal(text, separator) > 0)) {
       throw EUsageError(std::string("--") + step.option + ": " + step.what +

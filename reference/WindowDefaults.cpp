@@ -11,9 +11,9 @@ namespace {
 /// The panels as the window opens, read only.
 class TOpeningPanels final : public DravikBase::IPanelReads {
  public:
-  std::string EditText(DravikBase::TControl edit) override { return values_.Edits.at(edit); }
-  int ItemIndex(DravikBase::TControl group) override { return values_.Items.at(group); }
-  bool Checked(DravikBase::TControl checkBox) override { return values_.Checks.at(checkBox); }
+  std::string EditText(DravikBase::TControl edit) override { return values_.EditText(edit); }
+  int ItemIndex(DravikBase::TControl group) override { return values_.ItemIndex(group); }
+  bool Checked(DravikBase::TControl checkBox) override { return values_.Checked(checkBox); }
 
  private:
   DravikBase::TPanelValues values_ = DravikBase::OpeningValues(',');

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks that every project include points down the floors or within its own
-# folder: base <- model <- render <- run <- record/app, plot on base alone.
-# Tests, benchmarks, tools and fuzz targets stand on the floors (and the
-# reference model) but never include one another's headers; every test folder
-# may include the shared test support (tests/support), and only that.
+# folder: base <- model <- render <- run <- record/app, plot on base alone,
+# and the LAMMPS exporter on the recorder's command line, which nothing
+# includes. Tests, benchmarks, tools and fuzz targets stand on the floors
+# (and the reference model) but never include one another's headers; every
+# test folder may include the shared test support (tests/support), and only
+# that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +17,9 @@ allowed_for() {
     run) echo "base model render run" ;;
     plot) echo "base plot" ;;
     record) echo "base model render run plot record" ;;
+    # The exporter reads the model through the run's intake, on the
+    # recorder's options and headless window.
+    lammps) echo "base model run record lammps" ;;
     app) echo "base model render run plot app" ;;
     # The reference model stands on the model; the opening values it hands
     # the tests go through the run's own intake.
@@ -30,7 +35,9 @@ while IFS= read -r file; do
     tests)
       sub=${file#tests/}; sub=${sub%%/*}
       allowed="$(allowed_for "$sub" || echo "base model render run plot record app") reference"
-      allowed="$allowed tests/$sub tests/support" ;;
+      allowed="$allowed tests/$sub tests/support"
+      # The recorder's tests run the exporter too, on the same temporary folders.
+      [ "$sub" = record ] && allowed="$allowed lammps" ;;
     bench | tools | fuzz)
       allowed="base model render run plot record app reference $top" ;;
     *)

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -24,15 +26,34 @@ namespace {
 using DravikRecordTest::ReadBytes;
 using DravikRecordTest::TTempDir;
 
-/// A started dravik-record with its standard error going to a file.
+/// A started dravik-record with its standard error going to a file; with an
+/// address-space limit, the child runs under that RLIMIT_AS.
 class TProcess {
  public:
-  TProcess(const std::vector<std::string>& args, const std::string& errorFile) {
+  TProcess(const std::vector<std::string>& args, const std::string& errorFile,
+           std::optional<rlim_t> addressSpace = std::nullopt) {
     std::vector<std::string> all = {DRAVIK_RECORD_EXE};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : all) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    if (addressSpace) {
+      // posix_spawn sets no resource limit: fork, and only async-signal-safe
+      // calls in the child before exec.
+      const rlimit limit{*addressSpace, *addressSpace};
+      pid_ = ::fork();
+      if (pid_ == 0) {
+        const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = ::open("/dev/null", O_WRONLY);
+        if (err < 0 || out < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
+            ::dup2(out, STDOUT_FILENO) < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+          ::_exit(127);
+        }
+        ::execve(argv[0], argv.data(), environ);
+        ::_exit(127);
+      }
+      return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
@@ -250,14 +271,14 @@ TEST(CommandLine, ASignalDuringALongSetUpEndsTheRecorder) {
   }
 }
 
-// Sixty million molecules: each array alone is under half of a 24 GiB
-// machine, all of them together are not; the run is refused before anything
-// is allocated, with status 1 and no file.
+// Sixty million molecules need some 37 GB; under an address-space limit of
+// 4 GiB the run is refused before anything is allocated, with status 1 and
+// no file, however much memory the machine has free.
 TEST(CommandLine, ARunTheMachineCannotHoldIsRefusedUpFront) {
   TTempDir dir;
   TProcess process({"-o", dir.File("huge.rec"), "--molecules", "60000000", "--size", "1e-3",
                     "--grid-step", "1e-6", "--cycles", "1"},
-                   dir.File("stderr.txt"));
+                   dir.File("stderr.txt"), rlim_t{4} << 30);
   EXPECT_EQ(process.Wait(), 1);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"stderr.txt"});
   EXPECT_NE(ReadBytes(dir.File("stderr.txt")).find("Out of memory"), std::string::npos);

@@ -37,13 +37,14 @@
 #include <string>
 #include <vector>
 
+#include "lammps/LammpsDeck.h"
 #include "model/DravikCore.h"
-#include "record/LammpsDeck.h"
 #include "record/Recorder.h"
 #include "tests/record/RecordTestSupport.h"
 
 namespace {
 
+using namespace DravikLammps;
 using namespace DravikRecord;
 using DravikRecordTest::ReadBytes;
 using DravikRecordTest::TTempDir;
@@ -349,7 +350,7 @@ TEST_F(LammpsDeckTest, LatticeBuiltByLammpsIsTheProgramsBlock) {
 
     // The cells in LJ units with the program's numbers: from the program's
     // start where there is one, else from the block's formula (numbers 0).
-    const TLatticeBlock block = StartBlock();
+    const DravikCore::TLatticeBlock block = DravikCore::StartLatticeBlock();
     const long double a = block.Spacing / Sigma(), h = block.RowStep / Sigma();
     struct TCell {
       long double X, Y;

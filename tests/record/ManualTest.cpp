@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "record/LammpsDeck.h"
+#include "lammps/LammpsDeck.h"
 #include "record/RecordOptions.h"
 
 namespace {
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, ManualTest,
     testing::Values(TManualCase{"DravikRecord", DRAVIK_RECORD_MANUAL, DravikRecord::HelpText},
                     TManualCase{"DravikLammps", DRAVIK_LAMMPS_MANUAL,
-                                DravikRecord::LammpsHelpText}),
+                                DravikLammps::LammpsHelpText}),
     [](const testing::TestParamInfo<TManualCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

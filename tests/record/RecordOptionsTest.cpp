@@ -91,12 +91,12 @@ TEST(RecordOptions, ValuesReachTheirControls) {
   for (const TParseCase& c : cases) {
     SCOPED_TRACE(c.name);
     const TRecordOptions options = ParseOptions(WithOutput(c.args), c.separator);
-    if (options.Edits.count(c.control)) {
-      EXPECT_EQ(options.Edits.at(c.control), c.text);
-    } else if (options.Items.count(c.control)) {
-      EXPECT_EQ(std::to_string(options.Items.at(c.control)), c.text);
+    if (options.Panels.Edits.count(c.control)) {
+      EXPECT_EQ(options.Panels.Edits.at(c.control), c.text);
+    } else if (options.Panels.Items.count(c.control)) {
+      EXPECT_EQ(std::to_string(options.Panels.Items.at(c.control)), c.text);
     } else {
-      EXPECT_EQ(options.Checks.at(c.control) ? "1" : "0", c.text);
+      EXPECT_EQ(options.Panels.Checks.at(c.control) ? "1" : "0", c.text);
     }
   }
 
@@ -176,12 +176,12 @@ TEST(RecordOptions, HelpNamesEveryOptionAndItsDefault) {
         args.push_back("2");
       TRecordOptions parsed;
       ASSERT_NO_THROW(parsed = ParseOptions(args, ',')) << name;
-      for (const auto& [control, text] : parsed.Edits)
-        if (text != defaults.Edits.at(control)) reached.insert(control);
-      for (const auto& [control, index] : parsed.Items)
-        if (index != defaults.Items.at(control)) reached.insert(control);
-      for (const auto& [control, checked] : parsed.Checks)
-        if (checked != defaults.Checks.at(control)) reached.insert(control);
+      for (const auto& [control, text] : parsed.Panels.Edits)
+        if (text != defaults.Panels.Edits.at(control)) reached.insert(control);
+      for (const auto& [control, index] : parsed.Panels.Items)
+        if (index != defaults.Panels.Items.at(control)) reached.insert(control);
+      for (const auto& [control, checked] : parsed.Panels.Checks)
+        if (checked != defaults.Panels.Checks.at(control)) reached.insert(control);
     }
   }
   // 17 panel controls; output, cycles, every, seed, force, stop-on-escape,

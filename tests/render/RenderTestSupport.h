@@ -24,20 +24,30 @@ namespace DravikRenderTest {
 using DravikBase::TControl;
 using DravikBase::TPixel;
 
-// The two roles the display intake and the frame drawing take.
-class TFakeWindow : public DravikBase::IPanelReads, public DravikBase::IPicture {
- public:
-  /// The panels as the window opens.
-  TFakeWindow() {
-    DravikBase::TPanelValues opening = DravikBase::OpeningValues(',');
-    edits = std::move(opening.Edits);
-    items = std::move(opening.Items);
-    checks = std::move(opening.Checks);
+/// The panels' values of a fake window, with edits, items and checks naming
+/// its three maps; a copy copies the values and names its own maps.
+struct TFakePanels {
+  TFakePanels() = default;
+  TFakePanels(const TFakePanels& other) : panels(other.panels) {}
+  TFakePanels& operator=(const TFakePanels& other) {
+    panels = other.panels;
+    return *this;
   }
 
-  std::map<TControl, std::string> edits;
-  std::map<TControl, int> items;
-  std::map<TControl, bool> checks;
+  DravikBase::TPanelValues panels = DravikBase::OpeningValues(',');
+  std::map<TControl, std::string>& edits = panels.Edits;
+  std::map<TControl, int>& items = panels.Items;
+  std::map<TControl, bool>& checks = panels.Checks;
+};
+
+// The two roles the display intake and the frame drawing take.
+class TFakeWindow : public DravikBase::IPanelReads,
+                    public DravikBase::IPicture,
+                    public TFakePanels {
+ public:
+  /// The panels as the window opens.
+  TFakeWindow() = default;
+
   TPixel buttonFace = 0xFFF0F0F0u;
   /// Run inside every window call, e.g. to leave floating-point flags set
   /// behind as a toolkit may.
@@ -51,15 +61,15 @@ class TFakeWindow : public DravikBase::IPanelReads, public DravikBase::IPicture 
 
   std::string EditText(TControl edit) override {
     Touch("text", edit);
-    return edits.at(edit);
+    return panels.EditText(edit);
   }
   int ItemIndex(TControl group) override {
     Touch("index", group);
-    return items.at(group);
+    return panels.ItemIndex(group);
   }
   bool Checked(TControl checkBox) override {
     Touch("checked", checkBox);
-    return checks.at(checkBox);
+    return panels.Checked(checkBox);
   }
   TPixel ButtonFaceColor() override {
     reads.push_back("button face");

@@ -32,23 +32,32 @@ struct TRunaway : std::runtime_error {
   TRunaway() : std::runtime_error("the run did not end as scripted") {}
 };
 
-class TFakeWindow : public DravikBase::IWindowOps {
+/// The panels' values of a fake window, with edits, items and checks naming
+/// its three maps; a copy copies the values and names its own maps.
+struct TFakePanels {
+  TFakePanels() = default;
+  TFakePanels(const TFakePanels& other) : panels(other.panels) {}
+  TFakePanels& operator=(const TFakePanels& other) {
+    panels = other.panels;
+    return *this;
+  }
+
+  DravikBase::TPanelValues panels = DravikBase::OpeningValues(',');
+  std::map<TControl, std::string>& edits = panels.Edits;
+  std::map<TControl, int>& items = panels.Items;
+  std::map<TControl, bool>& checks = panels.Checks;
+};
+
+class TFakeWindow : public DravikBase::IWindowOps, public TFakePanels {
  public:
   /// The panels as the window opens, with a small rectangle of molecules so
   /// that a run takes microseconds per cycle.
   TFakeWindow() {
-    DravikBase::TPanelValues opening = DravikBase::OpeningValues(',');
-    edits = std::move(opening.Edits);
-    items = std::move(opening.Items);
-    checks = std::move(opening.Checks);
     edits[TControl::ViewConstNEdit] = "8";
     items[TControl::ViewStartFormKindGroup] = 0;
   }
 
   // ---- what the run reads ----
-  std::map<TControl, std::string> edits;
-  std::map<TControl, int> items;
-  std::map<TControl, bool> checks;
   char separator = ',';
   /// Date-time values in days returned by Now(), one per call; the last one
   /// repeats once they are used up.
@@ -100,15 +109,15 @@ class TFakeWindow : public DravikBase::IWindowOps {
   // ---- IWindowOps ----
   std::string EditText(TControl edit) override {
     Read(edit);
-    return edits.at(edit);
+    return panels.EditText(edit);
   }
   int ItemIndex(TControl group) override {
     Read(group);
-    return items.at(group);
+    return panels.ItemIndex(group);
   }
   bool Checked(TControl checkBox) override {
     Read(checkBox);
-    return checks.at(checkBox);
+    return panels.Checked(checkBox);
   }
   void SetPanelVisible(TControl panel, bool isVisible) override {
     Log("visible " + Name(panel) + (isVisible ? " 1" : " 0"));

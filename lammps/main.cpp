@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "base/LocaleSeparator.h"
-#include "record/LammpsDeck.h"
-#include "record/Recorder.h"
+#include "lammps/LammpsDeck.h"
 
 namespace {
 
-using namespace DravikRecord;
+using namespace DravikLammps;
 
 int Report(const std::string& message, int status) {
   std::fprintf(stderr, "dravik-lammps: %s\n", message.c_str());

@@ -7,13 +7,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "record/RecordOptions.h"
+#include "lammps/LammpsOptions.h"
 
-namespace DravikRecord {
+namespace DravikLammps {
 
 /// The script's and the data file's names in the deck's folder.
 inline constexpr const char* LammpsScriptName = "in.dravik";
@@ -29,39 +28,6 @@ inline constexpr std::int32_t LammpsDataMaxMolecules = 20000;
 /// The modulus of the script's hash of a pair number: a prime below 2^26,
 /// so that every square of a residue is an exact double.
 inline constexpr std::int64_t LammpsHashModulus = 67108859;
-
-/// A deck: the run's options (Output is the folder) and the pair cut-off.
-struct TLammpsOptions {
-  TRecordOptions Run;
-  /// lj/cut's cut-off in units of r0; absent: beyond the vessel's diagonal,
-  /// so that no pair is truncated while the molecules stay inside.
-  std::optional<long double> Cutoff;
-  bool Help = false;
-};
-
-/// Parses dravik-lammps's arguments: --cutoff R, and everything else as
-/// dravik-record takes it (ParseOptions), -o naming the folder. Throws
-/// EUsageError naming the option at fault.
-TLammpsOptions ParseLammpsOptions(const std::vector<std::string>& args, char separator);
-
-/// The text of dravik-lammps --help.
-std::string LammpsHelpText(char separator);
-
-/// The lattice block of the start as the model's initial configuration
-/// places it, from the parameters the intake stored: the count the shape
-/// holds, and the position of the cell in column i (1..Columns) and row j
-/// (0..Rows - 1): X = Left + Spacing * i + Spacing / 2 * (j mod 2),
-/// Y = RowStep * (j + 1) + Bottom. Which cells hold molecules and how they
-/// are numbered is the shape's (InitAtoms).
-struct TLatticeBlock {
-  std::int32_t Columns = 0, Rows = 0;
-  std::int32_t LegColumns = 0;  ///< b, the width of a leg of the letter П; 0 for the rectangle
-  std::int32_t Count = 0;
-  long double Spacing = 0, RowStep = 0, Left = 0, Bottom = 0;
-};
-
-/// The block of the parameters in the model's variables (after the intake).
-TLatticeBlock StartBlock();
 
 /// What a deck holds, for the caller's report.
 struct TLammpsDeckSummary {
@@ -86,4 +52,4 @@ struct TLammpsDeckSummary {
 /// either takes its name, and they take their names together or not at all.
 TLammpsDeckSummary WriteLammpsDeck(const TLammpsOptions& options, char separator);
 
-}  // namespace DravikRecord
+}  // namespace DravikLammps
