@@ -2,6 +2,7 @@
 // run-record file. See HelpText for the command line.
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -21,6 +22,11 @@ namespace {
 using namespace DravikRecord;
 
 volatile std::sig_atomic_t gSignal = 0;
+/// Signals received so far. A signal sent to the process may be handled on
+/// any of its threads, the pair workers' too, so two signals can be handled
+/// at the same time: the count, not gSignal, says which one is first.
+std::atomic<int> gSignals{0};
+static_assert(std::atomic<int>::is_always_lock_free, "used in a signal handler");
 /// Set while the first signal is to stop the model at once: until the first
 /// cycle has ended, there is no row to keep and the set-up may take long.
 volatile std::sig_atomic_t gStopAtOnce = 1;
@@ -32,7 +38,7 @@ volatile std::sig_atomic_t gProgressShown = 0;
 // are kept. A second one abandons the recording: the temporary file goes and
 // the process ends here. Only async-signal-safe calls: unlink, write, _exit.
 void OnSignal(int signal) {
-  if (gSignal != 0) {
+  if (gSignals.fetch_add(1) != 0) {
     RemoveTemporaryFileNow();
     static const char Message[] = "\ndravik-record: прервано повторно; файл не записан\n";
     const std::size_t skip = gProgressShown ? 0 : 1;  // the newline ends a progress line

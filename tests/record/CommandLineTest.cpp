@@ -235,9 +235,10 @@ TEST(CommandLine, InterruptKeepsTheRowsSoFar) {
 }
 
 // A second signal while the first lets the cycle end abandons the recording:
-// the process ends at once and leaves nothing. Cycles of 3000 molecules take
-// a tenth of a second or more, so the second signal comes within the cycle
-// that the first lets end.
+// the process ends at once and leaves nothing. The two signals are sent one
+// right after the other, so the second always comes within the cycle that
+// the first lets end (cycles of 3000 molecules take a tenth of a second or
+// more), however the first falls in its cycle.
 TEST(CommandLine, ASecondSignalLeavesNothing) {
   TTempDir dir;
   const std::string errors = dir.File("stderr.txt");
@@ -246,9 +247,11 @@ TEST(CommandLine, ASecondSignalLeavesNothing) {
                    errors);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the first cycles
   process.Signal(SIGINT);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
   process.Signal(SIGTERM);
-  EXPECT_EQ(process.Wait(), 128 + SIGTERM);
+  // Either may be handled first (each thread of the process can take one),
+  // and the status names the second.
+  const int status = process.Wait();
+  EXPECT_TRUE(status == 128 + SIGTERM || status == 128 + SIGINT) << status;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"stderr.txt"});
   EXPECT_EQ(ReadBytes(errors), "dravik-record: прервано повторно; файл не записан\n");
 }
