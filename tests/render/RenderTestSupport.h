@@ -18,27 +18,14 @@
 #include "render/DisplaySettings.h"
 #include "render/FrameDrawing.h"
 #include "render/ScreenBuffer.h"
+#include "tests/support/FakePanels.h"
 
 namespace DravikRenderTest {
 
 using DravikBase::TControl;
 using DravikBase::TPixel;
 
-/// The panels' values of a fake window, with edits, items and checks naming
-/// its three maps; a copy copies the values and names its own maps.
-struct TFakePanels {
-  TFakePanels() = default;
-  TFakePanels(const TFakePanels& other) : panels(other.panels) {}
-  TFakePanels& operator=(const TFakePanels& other) {
-    panels = other.panels;
-    return *this;
-  }
-
-  DravikBase::TPanelValues panels = DravikBase::OpeningValues(',');
-  std::map<TControl, std::string>& edits = panels.Edits;
-  std::map<TControl, int>& items = panels.Items;
-  std::map<TControl, bool>& checks = panels.Checks;
-};
+using DravikTestSupport::TFakePanels;
 
 // The two roles the display intake and the frame drawing take.
 class TFakeWindow : public DravikBase::IPanelReads,

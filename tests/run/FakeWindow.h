@@ -16,6 +16,7 @@
 #include "base/ParameterTable.h"
 #include "base/WindowRoles.h"
 #include "model/DravikCore.h"
+#include "tests/support/FakePanels.h"
 
 namespace DravikRunTest {
 
@@ -32,21 +33,7 @@ struct TRunaway : std::runtime_error {
   TRunaway() : std::runtime_error("the run did not end as scripted") {}
 };
 
-/// The panels' values of a fake window, with edits, items and checks naming
-/// its three maps; a copy copies the values and names its own maps.
-struct TFakePanels {
-  TFakePanels() = default;
-  TFakePanels(const TFakePanels& other) : panels(other.panels) {}
-  TFakePanels& operator=(const TFakePanels& other) {
-    panels = other.panels;
-    return *this;
-  }
-
-  DravikBase::TPanelValues panels = DravikBase::OpeningValues(',');
-  std::map<TControl, std::string>& edits = panels.Edits;
-  std::map<TControl, int>& items = panels.Items;
-  std::map<TControl, bool>& checks = panels.Checks;
-};
+using DravikTestSupport::TFakePanels;
 
 class TFakeWindow : public DravikBase::IWindowOps, public TFakePanels {
  public:
