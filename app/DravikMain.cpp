@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <chrono>
@@ -20,8 +19,8 @@
 #include <vector>
 
 #include "app/Glyphs.h"
+#include "app/InfoSheets.h"
 #include "base/LocaleSeparator.h"
-#include "base/ParameterTable.h"
 #include "model/DravikCore.h"
 
 namespace DravikApp {
@@ -29,7 +28,6 @@ namespace DravikApp {
 using DravikBase::TBitBtnKind;
 using DravikBase::TControl;
 using DravikBase::TGroupBox;
-using DravikBase::TParameterKind;
 
 TMainForm::TMainForm(QWidget* parent) : TMainForm(DravikBase::LocaleDecimalSeparator(), parent) {}
 
@@ -95,19 +93,14 @@ void TMainForm::CreateForm() {
 
   CreateViewSheet();
   CreatePlotSheet();
-  CreateEmptySheet("TestSheet", " Тест ", "TestStartPanel");
-  CreateEmptySheet("OptionsSheet", " Настройки ", "OptionsStartPanel");
-  CreateEmptySheet("InfoSheet", " Справка ", "InfoStartPanel");
-  CreateVersionSheet();
-  CreateAboutSheet();
+  // The page control owns every sheet; the window keeps only the two it
+  // forwards handlers to.
+  new TEmptySheet(pageControl_, "TestSheet", " Тест ", "TestStartPanel");
+  new TEmptySheet(pageControl_, "OptionsSheet", " Настройки ", "OptionsStartPanel");
+  new TEmptySheet(pageControl_, "InfoSheet", " Справка ", "InfoStartPanel");
+  new TVersionSheet(pageControl_);
+  new TAboutSheet(pageControl_);
   pageControl_->SetActivePageIndex(0);
-}
-
-QWidget* TMainForm::CreateSheet(const char* name, const QString& caption) {
-  auto* sheet = new QWidget;
-  sheet->setObjectName(name);
-  pageControl_->AddSheet(sheet, caption);
-  return sheet;
 }
 
 void TMainForm::CacheControls() {
@@ -167,6 +160,18 @@ void TMainForm::SetTabOrder() {
 
 // --- Demonstration tab -----------------------------------------------------
 
+void TMainForm::CreateViewSheet() {
+  viewSheet_ = new TViewSheet(pageControl_, decimalSeparator_);
+  connect(viewSheet_, &TViewSheet::StartClicked, this, &TMainForm::ViewStartButtonClick);
+  connect(viewSheet_, &TViewSheet::PauseClicked, this, &TMainForm::ViewPauseButtonClick);
+  connect(viewSheet_, &TViewSheet::ConstDefaultClicked, this,
+          &TMainForm::ViewConstDefaultButtonClick);
+  connect(viewSheet_, &TViewSheet::StartDefaultClicked, this,
+          &TMainForm::ViewStartDefaultButtonClick);
+  connect(viewSheet_, &TViewSheet::SystemDefaultClicked, this,
+          &TMainForm::ViewSystemDefaultButtonClick);
+}
+
 void TMainForm::ViewStartButtonClick() {
   Guarded([this] { run_.ViewStartButtonClick(); });
 }
@@ -175,44 +180,16 @@ void TMainForm::ViewPauseButtonClick() {
   Guarded([this] { run_.ViewPauseButtonClick(); });
 }
 
-void TMainForm::ViewConstDefaultButtonClick() { SetDefaults(TGroupBox::ViewConstGroupBox); }
-
-void TMainForm::ViewStartDefaultButtonClick() { SetDefaults(TGroupBox::ViewStartGroupBox); }
-
-void TMainForm::ViewSystemDefaultButtonClick() { SetDefaults(TGroupBox::ViewSystemGroupBox); }
-
-void TMainForm::SetDefaults(TGroupBox box) {
-  // Only the controls change; the model and the display take them over at
-  // the next Start. The start group's button also checks the area box of the
-  // display group; no button touches the centre-of-mass box.
-  for (const TControl control : DravikBase::DefaultButtonOrder(box)) {
-    const DravikBase::TParameter& row = DravikBase::Parameter(control);
-    const DravikBase::TPanelValue& value = *row.Default;
-    switch (row.Kind) {
-      case TParameterKind::Real:
-      case TParameterKind::Int:
-        static_cast<QLineEdit*>(Control(control))->setText(PanelText(control, value));
-        break;
-      case TParameterKind::Choice:
-        static_cast<TRadioGroup*>(Control(control))->SetItemIndex(value.Index);
-        break;
-      case TParameterKind::Color:
-        static_cast<TDropDownBox*>(Control(control))->SetItemIndex(value.Index);
-        break;
-      case TParameterKind::Check:
-        static_cast<QCheckBox*>(Control(control))->setChecked(value.Checked);
-        break;
-    }
-  }
+void TMainForm::ViewConstDefaultButtonClick() {
+  viewSheet_->SetDefaults(TGroupBox::ViewConstGroupBox);
 }
 
-QString TMainForm::PanelText(TControl edit, const DravikBase::TPanelValue& value) const {
-  return QString::fromStdString(
-      DravikBase::ValueText(DravikBase::Parameter(edit), value, decimalSeparator_));
+void TMainForm::ViewStartDefaultButtonClick() {
+  viewSheet_->SetDefaults(TGroupBox::ViewStartGroupBox);
 }
 
-QString TMainForm::OpeningText(TControl edit) const {
-  return PanelText(edit, DravikBase::Parameter(edit).Opening);
+void TMainForm::ViewSystemDefaultButtonClick() {
+  viewSheet_->SetDefaults(TGroupBox::ViewSystemGroupBox);
 }
 
 // --- Keyboard roles --------------------------------------------------------
@@ -266,7 +243,8 @@ bool TMainForm::HandleDialogKey(const QKeyEvent* event) {
 TBitBtn* TMainForm::DefaultButton() const {
   // Only a button on the shown tab and panel is visible: each tab has at most
   // one default button there.
-  for (auto* button : {viewStartButton_, plotSheet_->StartButton(), viewPauseButton_}) {
+  for (auto* button :
+       {viewSheet_->StartButton(), plotSheet_->StartButton(), viewSheet_->PauseButton()}) {
     if (button->IsDefault() && button->isVisible() && button->isEnabled()) return button;
   }
   return nullptr;
@@ -276,7 +254,8 @@ TBitBtn* TMainForm::CancelButton() const {
   // During a run both "Пауза" (bkNo) and "Стоп" (bkCancel) are cancel
   // buttons. Esc pauses: the gentler of the two, and the role the window gave
   // the Pause button from the start. While paused only "Стоп" keeps the role.
-  for (auto* button : {viewPauseButton_, viewStartButton_, plotSheet_->StartButton()}) {
+  for (auto* button :
+       {viewSheet_->PauseButton(), viewSheet_->StartButton(), plotSheet_->StartButton()}) {
     if (button->IsCancel() && button->isVisible() && button->isEnabled()) return button;
   }
   return nullptr;
@@ -304,7 +283,8 @@ bool TMainForm::ActsDuringModelWork(const QWidget* widget, const QEvent* event) 
       // Stop only requests a stop of the model, Pause only sets the flag the
       // loop reads at the end of the cycle: both may act in the middle of a
       // pass.
-      return run_.Running() && (widget == viewStartButton_ || widget == viewPauseButton_);
+      return run_.Running() &&
+             (widget == viewSheet_->StartButton() || widget == viewSheet_->PauseButton());
     default:
       return false;
   }
@@ -350,7 +330,7 @@ bool TMainForm::Confirm(const std::string& message) {
   return ConfirmHook(QString::fromStdString(message));
 }
 
-void TMainForm::RepaintMainScreen() { viewMainScreen_->repaint(); }
+void TMainForm::RepaintMainScreen() { viewSheet_->MainScreen()->repaint(); }
 
 void TMainForm::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
@@ -387,7 +367,7 @@ DravikBase::TPixel TMainForm::ButtonFaceColor() {
 }
 
 void TMainForm::ShowFrame(const DravikBase::TPixel* pixels, int width, int height) {
-  viewMainScreen_->SetPixels(pixels, width, height);
+  viewSheet_->MainScreen()->SetPixels(pixels, width, height);
 }
 
 }  // namespace DravikApp

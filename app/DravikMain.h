@@ -14,15 +14,12 @@
 #include "app/Controls.h"
 #include "app/ModelWorkRunner.h"
 #include "app/PlotSheet.h"
-#include "base/ParameterTable.h"
+#include "app/ViewSheet.h"
+#include "base/Controls.h"
 #include "base/WindowRoles.h"
 #include "run/RunController.h"
 
-class QCheckBox;
 class QFileDialog;
-class QGroupBox;
-class QLineEdit;
-class QPlainTextEdit;
 
 namespace DravikApp {
 
@@ -115,28 +112,9 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   // The window, built in steps: one function per tab and per group box.
   void CreateForm();
   void CreateViewSheet();
-  void CreateViewStartGroupBox(QWidget* panel);
-  void CreateViewConstGroupBox(QWidget* panel);
-  void CreateViewSystemGroupBox(QWidget* panel);
-  void CreateViewMainPanel(QWidget* sheet);
-  void CreateViewMainGroupBox(QWidget* panel);
   void CreatePlotSheet();
-  void CreateEmptySheet(const char* sheetName, const QString& caption, const char* panelName);
-  void CreateVersionSheet();
-  void CreateAboutSheet();
-  QWidget* CreateSheet(const char* name, const QString& caption);
-  QPlainTextEdit* CreateMemo(QWidget* panel, const char* name, const QString& text);
   void SetTabOrder();
   void CacheControls();
-
-  /// The text of an edit field for a value of its row, with the window's
-  /// decimal separator.
-  QString PanelText(DravikBase::TControl edit, const DravikBase::TPanelValue& value) const;
-  QString OpeningText(DravikBase::TControl edit) const;
-
-  /// What the group box's default button does: its controls set to their
-  /// default values, in the button's order.
-  void SetDefaults(DravikBase::TGroupBox box);
 
   /// Runs a button action; an error that ends it is shown and forgotten.
   template <class F>
@@ -154,11 +132,8 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   std::array<QWidget*, DravikBase::ControlCount> controls_{};
 
   TPageControl* pageControl_ = nullptr;
-  QWidget* viewSheet_ = nullptr;
+  TViewSheet* viewSheet_ = nullptr;
   TPlotSheet* plotSheet_ = nullptr;
-  TBitBtn* viewStartButton_ = nullptr;
-  TBitBtn* viewPauseButton_ = nullptr;
-  TImage* viewMainScreen_ = nullptr;
 
   /// Whether input addressed to the widget may act while model work runs:
   /// a click on Stop or Pause during a run.

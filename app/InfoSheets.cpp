@@ -1,8 +1,7 @@
-// The three empty tabs and the two tabs with the logo and a text: version
-// and acknowledgements.
+#include "app/InfoSheets.h"
+
 #include <QPlainTextEdit>
 
-#include "app/DravikMain.h"
 #include "app/Glyphs.h"
 
 #ifndef DRAVIK_VERSION
@@ -36,14 +35,24 @@ void AddLogo(QWidget* panel, const char* name) {
 
 }  // namespace
 
-void TMainForm::CreateEmptySheet(const char* sheetName, const QString& caption,
-                                 const char* panelName) {
-  AddSheetPanel(CreateSheet(sheetName, caption), panelName);
+TEmptySheet::TEmptySheet(TPageControl* pages, const char* sheetName, const QString& caption,
+                         const char* panelName) {
+  setObjectName(sheetName);
+  pages->AddSheet(this, caption);
+  AddSheetPanel(this, panelName);
 }
 
-QPlainTextEdit* TMainForm::CreateMemo(QWidget* panel, const char* name, const QString& text) {
-  auto* memo = new QPlainTextEdit(text, panel);
-  memo->setObjectName(name);
+TTextSheet::TTextSheet(TPageControl* pages, const char* sheetName, const QString& caption,
+                       const char* panelName) {
+  setObjectName(sheetName);
+  pages->AddSheet(this, caption);
+  panel_ = AddSheetPanel(this, panelName);
+}
+
+void TTextSheet::AddLogoAndText(const char* logoName, const char* memoName, const QString& text) {
+  AddLogo(panel_, logoName);
+  auto* memo = new QPlainTextEdit(text, panel_);
+  memo->setObjectName(memoName);
   memo->setGeometry(8, 176, 817, 526);
   memo->setReadOnly(true);
   QFont font("Liberation Mono");
@@ -51,37 +60,34 @@ QPlainTextEdit* TMainForm::CreateMemo(QWidget* panel, const char* name, const QS
   font.setFixedPitch(true);
   font.setPixelSize(12);
   memo->setFont(font);
-  return memo;
 }
 
-void TMainForm::CreateVersionSheet() {
-  QWidget* panel = AddSheetPanel(CreateSheet("VersionSheet", " Версии "), "VersionStartPanel");
-  AddLogo(panel, "VersionLogoImage");
-  CreateMemo(panel, "VersionMemo",
-             QString("Dravik — демонстрация молекулярной динамики\n"
-                     "\n"
-                     "Версия %1\n"
-                     "Дата сборки: %2\n"
-                     "Qt %3\n")
-                 .arg(DRAVIK_VERSION, BuildDate(), qVersion()));
+TVersionSheet::TVersionSheet(TPageControl* pages)
+    : TTextSheet(pages, "VersionSheet", " Версии ", "VersionStartPanel") {
+  AddLogoAndText("VersionLogoImage", "VersionMemo",
+                 QString("Dravik — демонстрация молекулярной динамики\n"
+                         "\n"
+                         "Версия %1\n"
+                         "Дата сборки: %2\n"
+                         "Qt %3\n")
+                     .arg(DRAVIK_VERSION, BuildDate(), qVersion()));
 }
 
-void TMainForm::CreateAboutSheet() {
-  QWidget* panel = AddSheetPanel(CreateSheet("AboutSheet", " О программе "), "AboutStartPanel");
-  AddLogo(panel, "AboutLogoImage");
-  CreateMemo(panel, "AboutMemo",
-             "Dravik показывает на двумерной модели, как вещество из взаимодействующих\n"
-             "молекул ведёт себя как жидкость и как газ: молекулы притягиваются и\n"
-             "отталкиваются по закону 6-12, стенки сосуда отражают их и могут подводить\n"
-             "энергию, пока капля не испарится.\n"
-             "\n"
-             "Благодарности\n"
-             "\n"
-             "Преподавателям и студентам, которые проверяли модель на занятиях и\n"
-             "подсказывали, какие величины стоит показывать во время расчёта.\n"
-             "Авторам классических работ по молекулярной динамике, на которых\n"
-             "основаны схемы интегрирования Верле, Рунге-Кутты и Эйлера.\n"
-             "Разработчикам Qt и свободных шрифтов Liberation, на которых построено окно.\n");
+TAboutSheet::TAboutSheet(TPageControl* pages)
+    : TTextSheet(pages, "AboutSheet", " О программе ", "AboutStartPanel") {
+  AddLogoAndText("AboutLogoImage", "AboutMemo",
+                 "Dravik показывает на двумерной модели, как вещество из взаимодействующих\n"
+                 "молекул ведёт себя как жидкость и как газ: молекулы притягиваются и\n"
+                 "отталкиваются по закону 6-12, стенки сосуда отражают их и могут подводить\n"
+                 "энергию, пока капля не испарится.\n"
+                 "\n"
+                 "Благодарности\n"
+                 "\n"
+                 "Преподавателям и студентам, которые проверяли модель на занятиях и\n"
+                 "подсказывали, какие величины стоит показывать во время расчёта.\n"
+                 "Авторам классических работ по молекулярной динамике, на которых\n"
+                 "основаны схемы интегрирования Верле, Рунге-Кутты и Эйлера.\n"
+                 "Разработчикам Qt и свободных шрифтов Liberation, на которых построено окно.\n");
 }
 
 }  // namespace DravikApp

@@ -1,6 +1,5 @@
-// The demonstration tab: the Start button over two panels, the parameter
-// panel with its three group boxes and the run-time panel with the picture
-// and the live indicators.
+#include "app/ViewSheet.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -8,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "app/DravikMain.h"
 #include "app/Glyphs.h"
 #include "base/ParameterTable.h"
 #include "render/DisplaySettings.h"
@@ -18,6 +16,7 @@ namespace DravikApp {
 
 using DravikBase::TControl;
 using DravikBase::TGroupBox;
+using DravikBase::TParameterKind;
 
 namespace {
 
@@ -89,26 +88,35 @@ TBitBtn* AddDefaultButton(QWidget* box, const char* name) {
   return AddBitBtn(box, name, QRect(8, 616, 129, 30), "По умолчанию", DefaultsGlyph());
 }
 
-}  // namespace
-
-void TMainForm::CreateViewSheet() {
-  viewSheet_ = CreateSheet("ViewSheet", " Демонстрация ");
-
-  TPanel* startPanel = AddSheetPanel(viewSheet_, "ViewStartPanel");
-  CreateViewStartGroupBox(startPanel);
-  CreateViewConstGroupBox(startPanel);
-  CreateViewSystemGroupBox(startPanel);
-  CreateViewMainPanel(viewSheet_);
-
-  // On the tab itself, above both panels: visible in both states of the tab.
-  viewStartButton_ =
-      AddBitBtn(viewSheet_, "ViewStartButton", QRect(8, 8, 100, 30), "Старт", TickGlyph());
-  viewStartButton_->SetDefault(true);
-  viewStartButton_->raise();
-  connect(viewStartButton_, &TBitBtn::clicked, this, &TMainForm::ViewStartButtonClick);
+/// A control of the table on the sheet, found by its object name.
+template <class T>
+T* FindControl(const QWidget* sheet, TControl control) {
+  auto* found = sheet->findChild<T*>(QString::fromStdString(ObjectName(control)));
+  Q_ASSERT_X(found != nullptr, "TViewSheet", "a control of the table is missing");
+  return found;
 }
 
-void TMainForm::CreateViewStartGroupBox(QWidget* panel) {
+}  // namespace
+
+TViewSheet::TViewSheet(TPageControl* pages, char decimalSeparator)
+    : decimalSeparator_(decimalSeparator) {
+  setObjectName("ViewSheet");
+  pages->AddSheet(this, " Демонстрация ");
+
+  TPanel* startPanel = AddSheetPanel(this, "ViewStartPanel");
+  CreateStartGroupBox(startPanel);
+  CreateConstGroupBox(startPanel);
+  CreateSystemGroupBox(startPanel);
+  CreateMainPanel();
+
+  // On the tab itself, above both panels: visible in both states of the tab.
+  startButton_ = AddBitBtn(this, "ViewStartButton", QRect(8, 8, 100, 30), "Старт", TickGlyph());
+  startButton_->SetDefault(true);
+  startButton_->raise();
+  connect(startButton_, &TBitBtn::clicked, this, &TViewSheet::StartClicked);
+}
+
+void TViewSheet::CreateStartGroupBox(QWidget* panel) {
   QGroupBox* box = AddParameterGroupBox(panel, TGroupBox::ViewStartGroupBox,
                                         QRect(8, GroupBoxTop, 324, GroupBoxHeight));
   AddParameterEdit(box, TControl::ViewStartFullEkEdit, 184, 28,
@@ -130,10 +138,10 @@ void TMainForm::CreateViewStartGroupBox(QWidget* panel) {
   AddParameterGroup(box, TControl::ViewStartFormKindGroup, QRect(8, 312, 305, 97));
   AddParameterGroup(box, TControl::ViewStartMethodKindGroup, QRect(8, 416, 305, 137));
   connect(AddDefaultButton(box, "ViewStartDefaultButton"), &TBitBtn::clicked, this,
-          &TMainForm::ViewStartDefaultButtonClick);
+          &TViewSheet::StartDefaultClicked);
 }
 
-void TMainForm::CreateViewConstGroupBox(QWidget* panel) {
+void TViewSheet::CreateConstGroupBox(QWidget* panel) {
   QGroupBox* box = AddParameterGroupBox(panel, TGroupBox::ViewConstGroupBox,
                                         QRect(342, GroupBoxTop, 326, GroupBoxHeight));
   const std::pair<TControl, int> fields[] = {
@@ -144,10 +152,10 @@ void TMainForm::CreateViewConstGroupBox(QWidget* panel) {
   };
   for (const auto& [edit, top] : fields) AddParameterEdit(box, edit, 208, top, OpeningText(edit));
   connect(AddDefaultButton(box, "ViewConstDefaultButton"), &TBitBtn::clicked, this,
-          &TMainForm::ViewConstDefaultButtonClick);
+          &TViewSheet::ConstDefaultClicked);
 }
 
-void TMainForm::CreateViewSystemGroupBox(QWidget* panel) {
+void TViewSheet::CreateSystemGroupBox(QWidget* panel) {
   QGroupBox* box = AddParameterGroupBox(panel, TGroupBox::ViewSystemGroupBox,
                                         QRect(678, GroupBoxTop, 324, GroupBoxHeight));
   AddParameterEdit(box, TControl::ViewSystemRdEdit, 184, 28,
@@ -159,11 +167,11 @@ void TMainForm::CreateViewSystemGroupBox(QWidget* panel) {
   AddParameterCheckBox(box, TControl::ViewStartSquareCheckBox, QRect(16, 192, 297, CheckBoxHeight));
   AddParameterCheckBox(box, TControl::ViewStartCenterCheckBox, QRect(16, 224, 297, CheckBoxHeight));
   connect(AddDefaultButton(box, "ViewSystemDefaultButton"), &TBitBtn::clicked, this,
-          &TMainForm::ViewSystemDefaultButtonClick);
+          &TViewSheet::SystemDefaultClicked);
 }
 
-void TMainForm::CreateViewMainPanel(QWidget* sheet) {
-  TPanel* panel = AddSheetPanel(sheet, "ViewMainPanel");
+void TViewSheet::CreateMainPanel() {
+  TPanel* panel = AddSheetPanel(this, "ViewMainPanel");
   constexpr int size = DravikRender::ScreenSize;
 
   auto* bevel = new QFrame(panel);
@@ -179,20 +187,19 @@ void TMainForm::CreateViewMainPanel(QWidget* sheet) {
   back->setGeometry(305, 5, size, size);
   back->hide();
 
-  viewMainScreen_ = new TImage(QImage::Format_RGB32, panel);
-  viewMainScreen_->setObjectName("ViewMainScreen");
-  viewMainScreen_->setGeometry(305, 5, size, size);
+  mainScreen_ = new TImage(QImage::Format_RGB32, panel);
+  mainScreen_->setObjectName("ViewMainScreen");
+  mainScreen_->setGeometry(305, 5, size, size);
 
-  viewPauseButton_ =
-      AddBitBtn(panel, "ViewPauseButton", QRect(112, 8, 100, 30), "Пауза", NoGlyph());
-  viewPauseButton_->SetCancel(true);
-  connect(viewPauseButton_, &TBitBtn::clicked, this, &TMainForm::ViewPauseButtonClick);
+  pauseButton_ = AddBitBtn(panel, "ViewPauseButton", QRect(112, 8, 100, 30), "Пауза", NoGlyph());
+  pauseButton_->SetCancel(true);
+  connect(pauseButton_, &TBitBtn::clicked, this, &TViewSheet::PauseClicked);
 
-  CreateViewMainGroupBox(panel);
+  CreateMainGroupBox(panel);
   panel->hide();
 }
 
-void TMainForm::CreateViewMainGroupBox(QWidget* panel) {
+void TViewSheet::CreateMainGroupBox(QWidget* panel) {
   QGroupBox* box =
       AddGroupBox(panel, "ViewMainGroupBox", QRect(8, 48, 281, 654), " Текущие параметры ");
   const struct {
@@ -240,6 +247,40 @@ void TMainForm::CreateViewMainGroupBox(QWidget* panel) {
   QLabel* outside = AddValueLabel(box, "ViewCurrentOutsideLabel", 16, top, "0");
   outside->setText(QString());
   outside->setStyleSheet("color: #c00000");
+}
+
+void TViewSheet::SetDefaults(TGroupBox box) {
+  // Only the controls change; the model and the display take them over at
+  // the next Start. The start group's button also checks the area box of the
+  // display group; no button touches the centre-of-mass box.
+  for (const TControl control : DravikBase::DefaultButtonOrder(box)) {
+    const DravikBase::TParameter& row = DravikBase::Parameter(control);
+    const DravikBase::TPanelValue& value = *row.Default;
+    switch (row.Kind) {
+      case TParameterKind::Real:
+      case TParameterKind::Int:
+        FindControl<QLineEdit>(this, control)->setText(PanelText(control, value));
+        break;
+      case TParameterKind::Choice:
+        FindControl<TRadioGroup>(this, control)->SetItemIndex(value.Index);
+        break;
+      case TParameterKind::Color:
+        FindControl<TDropDownBox>(this, control)->SetItemIndex(value.Index);
+        break;
+      case TParameterKind::Check:
+        FindControl<QCheckBox>(this, control)->setChecked(value.Checked);
+        break;
+    }
+  }
+}
+
+QString TViewSheet::PanelText(TControl edit, const DravikBase::TPanelValue& value) const {
+  return QString::fromStdString(
+      DravikBase::ValueText(DravikBase::Parameter(edit), value, decimalSeparator_));
+}
+
+QString TViewSheet::OpeningText(TControl edit) const {
+  return PanelText(edit, DravikBase::Parameter(edit).Opening);
 }
 
 }  // namespace DravikApp

@@ -1,0 +1,61 @@
+// The demonstration tab: the Start button over two panels, the parameter
+// panel with its three group boxes and the run-time panel with the picture,
+// the live indicators and the Pause button, with what its default buttons do.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "app/Controls.h"
+#include "base/Controls.h"
+#include "base/ParameterTable.h"
+
+namespace DravikApp {
+
+/// The demonstration tab's sheet. It adds itself to the page control, so that
+/// its controls are laid out in the window's font; the window connects its
+/// handlers to the five signals and runs the demonstration with the controls.
+class TViewSheet : public QWidget {
+  Q_OBJECT
+ public:
+  /// The sheet on a new tab of pages, its number texts written with the
+  /// decimal separator.
+  TViewSheet(TPageControl* pages, char decimalSeparator);
+
+  /// What a group box's default button does: its controls set to their
+  /// default values, in the button's order.
+  void SetDefaults(DravikBase::TGroupBox box);
+
+  /// The Start button, on the tab above both panels: "Старт" or "Стоп".
+  TBitBtn* StartButton() const { return startButton_; }
+  /// The Pause button of the run-time panel.
+  TBitBtn* PauseButton() const { return pauseButton_; }
+  /// The picture of the run-time panel.
+  TImage* MainScreen() const { return mainScreen_; }
+
+ signals:
+  void StartClicked();
+  void PauseClicked();
+  void ConstDefaultClicked();
+  void StartDefaultClicked();
+  void SystemDefaultClicked();
+
+ private:
+  void CreateStartGroupBox(QWidget* panel);
+  void CreateConstGroupBox(QWidget* panel);
+  void CreateSystemGroupBox(QWidget* panel);
+  void CreateMainPanel();
+  void CreateMainGroupBox(QWidget* panel);
+
+  /// The text of an edit field for a value of its row, with the sheet's
+  /// decimal separator.
+  QString PanelText(DravikBase::TControl edit, const DravikBase::TPanelValue& value) const;
+  QString OpeningText(DravikBase::TControl edit) const;
+
+  char decimalSeparator_;
+  TBitBtn* startButton_ = nullptr;
+  TBitBtn* pauseButton_ = nullptr;
+  TImage* mainScreen_ = nullptr;
+};
+
+}  // namespace DravikApp
