@@ -27,7 +27,6 @@ namespace DravikApp {
 
 using DravikBase::TBitBtnKind;
 using DravikBase::TControl;
-using DravikBase::TGroupBox;
 
 TMainForm::TMainForm(QWidget* parent) : TMainForm(DravikBase::LocaleDecimalSeparator(), parent) {}
 
@@ -156,40 +155,6 @@ void TMainForm::SetTabOrder() {
       previous = stop;
     }
   }
-}
-
-// --- Demonstration tab -----------------------------------------------------
-
-void TMainForm::CreateViewSheet() {
-  viewSheet_ = new TViewSheet(pageControl_, decimalSeparator_);
-  connect(viewSheet_, &TViewSheet::StartClicked, this, &TMainForm::ViewStartButtonClick);
-  connect(viewSheet_, &TViewSheet::PauseClicked, this, &TMainForm::ViewPauseButtonClick);
-  connect(viewSheet_, &TViewSheet::ConstDefaultClicked, this,
-          &TMainForm::ViewConstDefaultButtonClick);
-  connect(viewSheet_, &TViewSheet::StartDefaultClicked, this,
-          &TMainForm::ViewStartDefaultButtonClick);
-  connect(viewSheet_, &TViewSheet::SystemDefaultClicked, this,
-          &TMainForm::ViewSystemDefaultButtonClick);
-}
-
-void TMainForm::ViewStartButtonClick() {
-  Guarded([this] { run_.ViewStartButtonClick(); });
-}
-
-void TMainForm::ViewPauseButtonClick() {
-  Guarded([this] { run_.ViewPauseButtonClick(); });
-}
-
-void TMainForm::ViewConstDefaultButtonClick() {
-  viewSheet_->SetDefaults(TGroupBox::ViewConstGroupBox);
-}
-
-void TMainForm::ViewStartDefaultButtonClick() {
-  viewSheet_->SetDefaults(TGroupBox::ViewStartGroupBox);
-}
-
-void TMainForm::ViewSystemDefaultButtonClick() {
-  viewSheet_->SetDefaults(TGroupBox::ViewSystemGroupBox);
 }
 
 // --- Keyboard roles --------------------------------------------------------

@@ -1,5 +1,6 @@
-// The window unit: the main window class TMainForm with its seven tabs, the
-// handlers of its buttons, and the window operations a demonstration run needs.
+// The window unit: the main window class TMainForm, which places its seven
+// tabs (each a widget of its own) and forwards their buttons to its handlers,
+// with the keyboard roles and the window operations a demonstration run needs.
 #pragma once
 
 #include <QEvent>

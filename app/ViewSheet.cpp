@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/DravikMain.h"
 #include "app/Glyphs.h"
 #include "base/ParameterTable.h"
 #include "render/DisplaySettings.h"
@@ -97,6 +98,42 @@ T* FindControl(const QWidget* sheet, TControl control) {
 }
 
 }  // namespace
+
+// The window's handlers of the tab.
+
+void TMainForm::CreateViewSheet() {
+  viewSheet_ = new TViewSheet(pageControl_, decimalSeparator_);
+  connect(viewSheet_, &TViewSheet::StartClicked, this, &TMainForm::ViewStartButtonClick);
+  connect(viewSheet_, &TViewSheet::PauseClicked, this, &TMainForm::ViewPauseButtonClick);
+  connect(viewSheet_, &TViewSheet::ConstDefaultClicked, this,
+          &TMainForm::ViewConstDefaultButtonClick);
+  connect(viewSheet_, &TViewSheet::StartDefaultClicked, this,
+          &TMainForm::ViewStartDefaultButtonClick);
+  connect(viewSheet_, &TViewSheet::SystemDefaultClicked, this,
+          &TMainForm::ViewSystemDefaultButtonClick);
+}
+
+void TMainForm::ViewStartButtonClick() {
+  Guarded([this] { run_.ViewStartButtonClick(); });
+}
+
+void TMainForm::ViewPauseButtonClick() {
+  Guarded([this] { run_.ViewPauseButtonClick(); });
+}
+
+void TMainForm::ViewConstDefaultButtonClick() {
+  viewSheet_->SetDefaults(TGroupBox::ViewConstGroupBox);
+}
+
+void TMainForm::ViewStartDefaultButtonClick() {
+  viewSheet_->SetDefaults(TGroupBox::ViewStartGroupBox);
+}
+
+void TMainForm::ViewSystemDefaultButtonClick() {
+  viewSheet_->SetDefaults(TGroupBox::ViewSystemGroupBox);
+}
+
+// --- TViewSheet ------------------------------------------------------------
 
 TViewSheet::TViewSheet(TPageControl* pages, char decimalSeparator)
     : decimalSeparator_(decimalSeparator) {
