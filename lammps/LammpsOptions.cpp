@@ -1,7 +1,9 @@
 #include "lammps/LammpsOptions.h"
 
 #include <cmath>
+#include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "lammps/LammpsDeck.h"
 
@@ -20,25 +22,50 @@ long double CutoffValue(const std::string& text, char separator) {
 
 }  // namespace
 
+namespace {
+
+using TLammpsOption = DravikRecord::TOption<TLammpsOptions>;
+
+/// One of the recorder's options, taken into the deck's run.
+TLammpsOption RunOption(DravikRecord::TRecordOption row) {
+  return DravikRecord::WithinPart(&TLammpsOptions::Run, std::move(row));
+}
+
+/// dravik-lammps's options: the panels', then the experiment's in the order
+/// of --help. The recorder's --stop-on-escape and --stop-on-warning are
+/// taken, and change nothing in a deck; --help does not list them.
+std::vector<TLammpsOption> LammpsOptionTable() {
+  std::vector<TLammpsOption> table;
+  for (DravikRecord::TRecordOption& row : DravikRecord::PanelOptions())
+    table.push_back(RunOption(std::move(row)));
+  std::vector<TLammpsOption> own = {
+      RunOption(DravikRecord::OutputOption("ПАПКА", {"папка, обязательна (создаётся)"})),
+      RunOption(DravikRecord::CyclesOption({"циклов программы; LAMMPS делает N - 1 шагов",
+                                            "(первый цикл программы идёт с шагом 0)"})),
+      RunOption(DravikRecord::EveryOption({"строка энергий LAMMPS каждые K шагов"})),
+      RunOption(DravikRecord::SeedOption({"зерно старта (по умолчанию от часов)"})),
+      {.Name = "cutoff",
+       .Kind = DravikRecord::TValueKind::Real,
+       .Value = "R",
+       .Help = {"обрезка lj/cut в единицах r0 (по умолчанию", "за диагональю сосуда: без обрезки)"},
+       .Set = [](TLammpsOptions& options, const std::string& text,
+                 char separator) { options.Cutoff = CutoffValue(text, separator); }},
+      RunOption(DravikRecord::ForceOption({"перезаписать файлы в папке"})),
+      RunOption(DravikRecord::StopOnEscapeOption({})),
+      RunOption(DravikRecord::StopOnWarningOption({})),
+      DravikRecord::HelpOption<TLammpsOptions>(),
+  };
+  std::move(own.begin(), own.end(), std::back_inserter(table));
+  return table;
+}
+
+}  // namespace
+
 TLammpsOptions ParseLammpsOptions(const std::vector<std::string>& args, char separator) {
   TLammpsOptions options;
-  std::vector<std::string> rest;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "-h" || arg == "--help") {
-      options.Help = true;
-      return options;
-    }
-    if (arg == "--cutoff") {
-      if (i + 1 >= args.size()) throw EUsageError("параметру --cutoff нужно значение");
-      options.Cutoff = CutoffValue(args[++i], separator);
-    } else if (arg.rfind("--cutoff=", 0) == 0) {
-      options.Cutoff = CutoffValue(arg.substr(9), separator);
-    } else {
-      rest.push_back(arg);
-    }
-  }
-  options.Run = DravikRecord::ParseOptions(rest, separator, "не указана папка: -o ПАПКА");
+  options.Run = DravikRecord::DefaultOptions(separator);
+  DravikRecord::ParseArguments(LammpsOptionTable(), args, separator, options);
+  if (!options.Help) DravikRecord::CheckRecording(options.Run, "не указана папка: -o ПАПКА");
   return options;
 }
 
@@ -61,16 +88,8 @@ std::string LammpsHelpText(char separator) {
          "Запуск: cd ПАПКА && lmp -in "
       << LammpsScriptName << "  или  mpirun -np 8 lmp -in " << LammpsScriptName << "\n";
   out << DravikRecord::PanelOptionsHelp(separator);
-  out << "\nОпыт:\n"
-         "  -o, --output ПАПКА          папка, обязательна (создаётся)\n"
-         "  --cycles N                  циклов программы; LAMMPS делает N - 1 шагов\n"
-         "                              (первый цикл программы идёт с шагом 0)\n"
-         "  --every K                   строка энергий LAMMPS каждые K шагов\n"
-         "  --seed S                    зерно старта (по умолчанию от часов)\n"
-         "  --cutoff R                  обрезка lj/cut в единицах r0 (по умолчанию\n"
-         "                              за диагональю сосуда: без обрезки)\n"
-         "  -f, --force                 перезаписать файлы в папке\n"
-         "  -h, --help                  эта справка\n";
+  out << "\nОпыт:\n";
+  DravikRecord::OptionsHelp(out, LammpsOptionTable());
   return out.str();
 }
 

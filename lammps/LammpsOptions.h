@@ -22,9 +22,10 @@ struct TLammpsOptions {
   bool Help = false;
 };
 
-/// Parses dravik-lammps's arguments: --cutoff R, and everything else as
-/// dravik-record takes it (DravikRecord::ParseOptions), -o naming the folder. Throws
-/// EUsageError naming the option at fault.
+/// Parses dravik-lammps's arguments in order, as dravik-record reads its
+/// own: the recorder's options with -o naming the folder, and --cutoff R.
+/// With -h or --help anywhere, nothing else is looked at and Help is set.
+/// Throws EUsageError naming the option at fault.
 TLammpsOptions ParseLammpsOptions(const std::vector<std::string>& args, char separator);
 
 /// The text of dravik-lammps --help.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -22,13 +23,6 @@ using TKind = DravikBase::TParameterKind;
 /// A control's option: a row of the parameter table with an option name.
 using TPanelOption = TParameter;
 
-/// The row whose option is --name; none when no control has that option.
-const TPanelOption* FindPanelOption(std::string_view name) {
-  for (const TPanelOption& row : DravikBase::ParameterTable)
-    if (!row.Option.Name.empty() && row.Option.Name == name) return &row;
-  return nullptr;
-}
-
 /// A caption without the blanks that frame a group's caption.
 std::string_view Trimmed(std::string_view caption) {
   while (!caption.empty() && caption.front() == ' ') caption.remove_prefix(1);
@@ -40,12 +34,6 @@ std::string_view Trimmed(std::string_view caption) {
 /// own words for a control without one.
 std::string HelpCaption(const TPanelOption& option) {
   return std::string(Trimmed(option.Caption.empty() ? option.Option.Caption : option.Caption));
-}
-
-/// Characters of a UTF-8 text: the bytes that do not continue a sequence.
-std::size_t Utf8Length(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 std::string WithSeparator(std::string_view text, char from, char to) {
@@ -124,86 +112,152 @@ TRecordOptions DefaultOptions(char separator) {
   return options;
 }
 
-TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator,
-                            std::string_view missingOutput) {
-  TRecordOptions options = DefaultOptions(separator);
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      options.Help = true;
-      return options;
-    }
-  }
-
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string name;
-    std::optional<std::string> inlineValue;
-    if (arg == "-o") {
-      name = "output";
-    } else if (arg == "-f") {
-      name = "force";
-    } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-      const std::size_t equals = arg.find('=');
-      name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-      if (equals != std::string::npos) inlineValue = arg.substr(equals + 1);
-    } else {
-      throw EUsageError("лишний аргумент «" + arg + "» (список параметров: --help)");
-    }
-
-    const TPanelOption* panel = FindPanelOption(name);
-    const bool isFlag = name == "force" || name == "stop-on-escape" || name == "stop-on-warning" ||
-                        (panel != nullptr && panel->Kind == TKind::Check);
-    const bool known = panel != nullptr || name == "force" || name == "stop-on-escape" ||
-                       name == "stop-on-warning" || name == "cycles" || name == "every" ||
-                       name == "output" || name == "seed";
-    if (!known) throw EUsageError("неизвестный параметр «" + arg + "» (список параметров: --help)");
-    if (isFlag) {
-      if (inlineValue) throw EUsageError("параметр --" + name + " не принимает значения");
-    } else if (!inlineValue) {
-      if (i + 1 >= args.size()) throw EUsageError("параметру --" + name + " нужно значение");
-      inlineValue = args[++i];
-    }
-
-    if (name == "force") {
-      options.Force = true;
-    } else if (name == "stop-on-escape") {
-      options.StopOnEscape = true;
-    } else if (name == "stop-on-warning") {
-      options.StopOnWarning = true;
-    } else if (name == "cycles") {
-      options.Cycles = CountValue(name, *inlineValue);
-    } else if (name == "every") {
-      options.Every = CountValue(name, *inlineValue);
-    } else if (name == "output") {
-      if (inlineValue->empty()) throw EUsageError("--output: пустое имя файла");
-      options.Output = *inlineValue;
-    } else if (name == "seed") {
-      options.Seed = SeedValue(*inlineValue);
-    } else {
-      switch (panel->Kind) {
-        case TKind::Real:
-          options.Panels.Edits[panel->Control] = RealText(name, *inlineValue, separator);
-          break;
-        case TKind::Int:
+std::vector<TRecordOption> PanelOptions() {
+  std::vector<TRecordOption> rows;
+  for (const TPanelOption& panel : DravikBase::ParameterTable) {
+    if (panel.Option.Name.empty() || panel.Kind == TKind::Color) continue;
+    const TPanelOption* control = &panel;
+    TRecordOption row{.Name = panel.Option.Name};
+    switch (panel.Kind) {
+      case TKind::Real:
+        row.Kind = TValueKind::Real;
+        row.Set = [control](TRecordOptions& options, const std::string& text, char separator) {
+          options.Panels.Edits[control->Control] = RealText(control->Option.Name, text, separator);
+        };
+        break;
+      case TKind::Int:
+        row.Kind = TValueKind::Int;
+        row.Set = [control](TRecordOptions& options, const std::string& text, char) {
           try {
-            DravikBase::TextToInt(*inlineValue);
+            DravikBase::TextToInt(text);
           } catch (const DravikBase::EConvertError& error) {
-            throw EUsageError("--" + name + ": " + error.what());
+            throw EUsageError("--" + std::string(control->Option.Name) + ": " + error.what());
           }
-          options.Panels.Edits[panel->Control] = *inlineValue;
-          break;
-        case TKind::Choice:
-          options.Panels.Items[panel->Control] = ChoiceIndex(*panel, *inlineValue);
-          break;
-        case TKind::Check:
-          options.Panels.Checks[panel->Control] = true;
-          break;
-        case TKind::Color:
-          break;  // no colour box has an option
-      }
+          options.Panels.Edits[control->Control] = text;
+        };
+        break;
+      case TKind::Choice:
+        row.Kind = TValueKind::Choice;
+        row.Set = [control](TRecordOptions& options, const std::string& text, char) {
+          options.Panels.Items[control->Control] = ChoiceIndex(*control, text);
+        };
+        break;
+      case TKind::Check:
+        row.Set = [control](TRecordOptions& options, const std::string&, char) {
+          options.Panels.Checks[control->Control] = true;
+        };
+        break;
+      case TKind::Color:
+        break;  // no colour box has an option
     }
+    rows.push_back(std::move(row));
   }
+  return rows;
+}
 
+TRecordOption OutputOption(std::string_view value, std::vector<std::string> help) {
+  return {.Name = "output",
+          .Short = 'o',
+          .Kind = TValueKind::Text,
+          .Value = value,
+          .Help = std::move(help),
+          .Set = [](TRecordOptions& options, const std::string& text, char) {
+            if (text.empty()) throw EUsageError("--output: пустое имя файла");
+            options.Output = text;
+          }};
+}
+
+TRecordOption CyclesOption(std::vector<std::string> help) {
+  return {.Name = "cycles",
+          .Kind = TValueKind::Count,
+          .Value = "N",
+          .Help = std::move(help),
+          .Set = [](TRecordOptions& options, const std::string& text, char) {
+            options.Cycles = CountValue("cycles", text);
+          }};
+}
+
+TRecordOption EveryOption(std::vector<std::string> help) {
+  return {.Name = "every",
+          .Kind = TValueKind::Count,
+          .Value = "K",
+          .Help = std::move(help),
+          .Set = [](TRecordOptions& options, const std::string& text, char) {
+            options.Every = CountValue("every", text);
+          }};
+}
+
+TRecordOption SeedOption(std::vector<std::string> help) {
+  return {.Name = "seed",
+          .Kind = TValueKind::Seed,
+          .Value = "S",
+          .Help = std::move(help),
+          .Set = [](TRecordOptions& options, const std::string& text, char) {
+            options.Seed = SeedValue(text);
+          }};
+}
+
+TRecordOption ForceOption(std::vector<std::string> help) {
+  return {.Name = "force",
+          .Short = 'f',
+          .Help = std::move(help),
+          .Set = [](TRecordOptions& options, const std::string&, char) { options.Force = true; }};
+}
+
+TRecordOption StopOnEscapeOption(std::vector<std::string> help) {
+  return {.Name = "stop-on-escape",
+          .Help = std::move(help),
+          .Set = [](TRecordOptions& options, const std::string&, char) {
+            options.StopOnEscape = true;
+          }};
+}
+
+TRecordOption StopOnWarningOption(std::vector<std::string> help) {
+  return {.Name = "stop-on-warning",
+          .Help = std::move(help),
+          .Set = [](TRecordOptions& options, const std::string&, char) {
+            options.StopOnWarning = true;
+          }};
+}
+
+namespace {
+
+/// dravik-record's options: the panels', then the recording's in the order
+/// of --help.
+std::vector<TRecordOption> RecordOptionTable() {
+  const TRecordOptions run;
+  std::vector<TRecordOption> table = PanelOptions();
+  std::vector<TRecordOption> own = {
+      OutputOption("ФАЙЛ", {"файл записи, обязателен"}),
+      CyclesOption({"сколько циклов считать (по умолчанию " + std::to_string(run.Cycles) + ")"}),
+      EveryOption({"строка на каждые K циклов (по умолчанию " + std::to_string(run.Every) + ")"}),
+      SeedOption({"зерно генератора случайных чисел, 0..2^64-1; с тем же",
+                  "S файл повторяется байт в байт (по умолчанию от часов)"}),
+      ForceOption({"перезаписать существующий файл"}),
+      StopOnEscapeOption({"когда молекула покинет сосуд, остановить расчёт без",
+                          "файла (по умолчанию — сообщение с номером цикла, и",
+                          "расчёт идёт дальше)"}),
+      StopOnWarningOption({"при любом предупреждении остановить расчёт без",
+                           "файла: молекула сместилась за шаг больше чем на пятую часть r0",
+                           "(расчёт идёт вразнос), покинула сосуд, или первый шаг",
+                           "будет много длиннее базового (по умолчанию — сообщение,",
+                           "и расчёт идёт дальше)"}),
+      HelpOption<TRecordOptions>(),
+  };
+  std::move(own.begin(), own.end(), std::back_inserter(table));
+  return table;
+}
+
+}  // namespace
+
+TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator) {
+  TRecordOptions options = DefaultOptions(separator);
+  ParseArguments(RecordOptionTable(), args, separator, options);
+  if (!options.Help) CheckRecording(options, "не указан файл записи: --output ФАЙЛ");
+  return options;
+}
+
+void CheckRecording(const TRecordOptions& options, std::string_view missingOutput) {
   if (options.Output.empty()) throw EUsageError(std::string(missingOutput));
   const std::int64_t rows = options.Cycles / options.Every;
   if (rows == 0) {
@@ -214,25 +268,7 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
     throw EUsageError("строк получится " + std::to_string(rows) + ", а вкладка построения " +
                       "прочтёт не больше " + std::to_string(MaxRecordRows) + "; увеличьте --every");
   }
-  return options;
 }
-
-namespace {
-
-constexpr std::size_t Column = 28;
-
-/// A line of --help: the option at the margin, its text in the column.
-void HelpLine(std::ostream& out, const std::string& left, std::string_view caption) {
-  const std::size_t length = Utf8Length(left);
-  out << "  " << left << std::string(length < Column ? Column - length : 1, ' ') << caption << "\n";
-}
-
-/// A further line of an option's text, in the column.
-void HelpMore(std::ostream& out, std::string_view text) {
-  out << std::string(Column + 2, ' ') << text << "\n";
-}
-
-}  // namespace
 
 std::string PanelOptionsHelp(char separator) {
   const TRecordOptions defaults = DefaultOptions(separator);
@@ -297,28 +333,8 @@ std::string HelpText(char separator) {
          "По умолчанию — значения, с которыми открывается окно программы.\n";
 
   out << PanelOptionsHelp(separator);
-  const auto line = [&out](const std::string& left, std::string_view caption) {
-    HelpLine(out, left, caption);
-  };
-  const auto more = [&out](std::string_view text) { HelpMore(out, text); };
-
-  const TRecordOptions run;
   out << "\nЗапись:\n";
-  line("-o, --output ФАЙЛ", "файл записи, обязателен");
-  line("--cycles N", "сколько циклов считать (по умолчанию " + std::to_string(run.Cycles) + ")");
-  line("--every K", "строка на каждые K циклов (по умолчанию " + std::to_string(run.Every) + ")");
-  line("--seed S", "зерно генератора случайных чисел, 0..2^64-1; с тем же");
-  more("S файл повторяется байт в байт (по умолчанию от часов)");
-  line("-f, --force", "перезаписать существующий файл");
-  line("--stop-on-escape", "когда молекула покинет сосуд, остановить расчёт без");
-  more("файла (по умолчанию — сообщение с номером цикла, и");
-  more("расчёт идёт дальше)");
-  line("--stop-on-warning", "при любом предупреждении остановить расчёт без");
-  more("файла: молекула сместилась за шаг больше чем на пятую часть r0");
-  more("(расчёт идёт вразнос), покинула сосуд, или первый шаг");
-  more("будет много длиннее базового (по умолчанию — сообщение,");
-  more("и расчёт идёт дальше)");
-  line("-h, --help", "эта справка");
+  OptionsHelp(out, RecordOptionTable());
   out << "\n"
          "Строки пишутся в файл без имени в папке ФАЙЛа (где файловая система\n"
          "такого не умеет, во временный «ФАЙЛ.XXXXXX.part» рядом), и он получает\n"

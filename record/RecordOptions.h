@@ -6,23 +6,17 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/ParameterTable.h"
 #include "base/WindowRoles.h"
+#include "record/OptionTable.h"
 
 namespace DravikRecord {
 
 using DravikBase::TControl;
-
-/// A command line that cannot be run; what() is the message for the user.
-class EUsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 /// Whole rows the plotting tab's reader can count: its value counts are
 /// 32-bit, so (2^31 - 1) / 15 rows.
@@ -58,10 +52,29 @@ TRecordOptions DefaultOptions(char separator);
 /// rewritten to that separator, so the run reads the value the user meant.
 /// Throws EUsageError naming the option at fault. With -h or --help anywhere,
 /// nothing else is looked at and Help is set.
-/// missingOutput is the message for a command line without -o.
-TRecordOptions ParseOptions(
-    const std::vector<std::string>& args, char separator,
-    std::string_view missingOutput = "не указан файл записи: --output ФАЙЛ");
+TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator);
+
+/// What no single option can check: that an output is named (missingOutput
+/// is the message when none is), and that there are rows to write and not
+/// more than the plotting tab reads. Throws EUsageError.
+void CheckRecording(const TRecordOptions& options, std::string_view missingOutput);
+
+using TRecordOption = TOption<TRecordOptions>;
+
+/// An option per control of the panels that has one, in the parameter
+/// table's order. Their lines of --help are PanelOptionsHelp's, under the
+/// group boxes.
+std::vector<TRecordOption> PanelOptions();
+
+// The run's options, which dravik-lammps takes too; each command describes
+// them in its own words.
+TRecordOption OutputOption(std::string_view value, std::vector<std::string> help);
+TRecordOption CyclesOption(std::vector<std::string> help);
+TRecordOption EveryOption(std::vector<std::string> help);
+TRecordOption SeedOption(std::vector<std::string> help);
+TRecordOption ForceOption(std::vector<std::string> help);
+TRecordOption StopOnEscapeOption(std::vector<std::string> help);
+TRecordOption StopOnWarningOption(std::vector<std::string> help);
 
 /// The value of a real option's text as ParseOptions reads it: with the
 /// locale's separator, or with a point. Throws EUsageError naming --option.

@@ -576,4 +576,46 @@ TEST_F(LammpsDeckTest, CommandLine) {
   }
 }
 
+// dravik-lammps reads its arguments in order as the recorder does: the
+// recorder's options reach the deck's run, --cutoff its own member, and the
+// first fault is the one reported.
+TEST(LammpsOptions, ArgumentsAreReadInOrderAsTheRecorderReadsThem) {
+  const TLammpsOptions deck =
+      ParseLammpsOptions({"--cutoff=1,5", "-o", "d", "-f", "--seed", "4", "--cycles", "9",
+                          "--every=3", "--molecules", "20", "--stop-on-warning"},
+                         ',');
+  EXPECT_EQ(deck.Cutoff, 1.5L);
+  EXPECT_EQ(deck.Run.Output, "d");
+  EXPECT_TRUE(deck.Run.Force);
+  EXPECT_EQ(deck.Run.Seed, 4u);
+  EXPECT_EQ(deck.Run.Cycles, 9);
+  EXPECT_EQ(deck.Run.Every, 3);
+  EXPECT_EQ(deck.Run.Panels.EditText(DravikBase::TControl::ViewConstNEdit), "20");
+  EXPECT_TRUE(deck.Run.StopOnWarning);
+  EXPECT_FALSE(ParseLammpsOptions({"-o", "d"}, '.').Cutoff);
+  // -h anywhere, even where --cutoff would take it for its value.
+  EXPECT_TRUE(ParseLammpsOptions({"--cutoff", "-h"}, '.').Help);
+
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--bogus", "--cutoff", "0"}, "неизвестный параметр «--bogus»"},
+      {{"-o", "d", "--cutoff", "0", "--bogus"}, "--cutoff: нужно положительное число"},
+      {{"-o", "d", "--cutoff=-1"}, "--cutoff: нужно положительное число"},
+      {{"-o", "d", "--cutoff"}, "параметру --cutoff нужно значение"},
+      {{"-o", "d", "--start-ek", "--cutoff"}, "--start-ek: '--cutoff' is not a valid"},
+      {{"--cutoff", "2"}, "не указана папка: -o ПАПКА"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      ParseLammpsOptions(c.args, '.');
+      ADD_FAILURE() << "accepted";
+    } catch (const EUsageError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+  }
+}
+
 }  // namespace

@@ -138,6 +138,9 @@ TEST(RecordOptions, BadCommandLinesAreRefusedByName) {
       {{"-o", "a", "--cycles", "2147483647"}, '.', "прочтёт не больше 143165576"},
       {{"--cycles", "10"}, '.', "не указан файл записи"},
       {{"--output="}, '.', "--output: пустое имя файла"},
+      {{"-o", "a", "-x"}, '.', "лишний аргумент «-x»"},
+      {{"-o", "a", "-fo"}, '.', "лишний аргумент «-fo»"},
+      {{"-o", "a", "--help=1"}, '.', "неизвестный параметр «--help=1»"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -148,6 +151,10 @@ TEST(RecordOptions, BadCommandLinesAreRefusedByName) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
     }
   }
+  // -h or --help anywhere is all that is read, faults or none.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--heat", "-h"}, {"--cycles", "0", "--help", "extra"}})
+    EXPECT_TRUE(ParseOptions(args, '.').Help) << args.front();
   // The largest row count the reader can count is accepted.
   EXPECT_NO_THROW(ParseOptions({"-o", "a", "--cycles", std::to_string(MaxRecordRows)}, '.'));
 }
