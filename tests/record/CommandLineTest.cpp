@@ -276,12 +276,20 @@ TEST(CommandLine, ASignalDuringALongSetUpEndsTheRecorder) {
 
 // Sixty million molecules need some 37 GB; under an address-space limit of
 // 4 GiB the run is refused before anything is allocated, with status 1 and
-// no file, however much memory the machine has free.
+// no file, however much memory the machine has free. A sanitizer's runtime
+// reserves terabytes of address space for its shadow memory and cannot start
+// under such a limit: there the machine's free memory has to refuse the run.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::optional<rlim_t> HugeRunAddressSpace = std::nullopt;
+#else
+constexpr std::optional<rlim_t> HugeRunAddressSpace = rlim_t{4} << 30;
+#endif
+
 TEST(CommandLine, ARunTheMachineCannotHoldIsRefusedUpFront) {
   TTempDir dir;
   TProcess process({"-o", dir.File("huge.rec"), "--molecules", "60000000", "--size", "1e-3",
                     "--grid-step", "1e-6", "--cycles", "1"},
-                   dir.File("stderr.txt"), rlim_t{4} << 30);
+                   dir.File("stderr.txt"), HugeRunAddressSpace);
   EXPECT_EQ(process.Wait(), 1);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"stderr.txt"});
   EXPECT_NE(ReadBytes(dir.File("stderr.txt")).find("Out of memory"), std::string::npos);
