@@ -6,16 +6,14 @@
 
 #include "model/DravikCore.h"
 #include "reference/WindowDefaults.h"
+#include "tests/support/ModelTest.h"
 #include "tests/support/SameBits.h"
 
 namespace DravikTest {
 
 /// A model in its program-start state before every test.
-class ModelTest : public ::testing::Test {
+class ModelTest : public DravikTestSupport::TModelTest {
  protected:
-  void SetUp() override { DravikCore::ResetModel(); }
-  void TearDown() override { DravikCore::ResetModel(); }
-
   /// n molecules at the given positions, at rest, no forces; record 0 empty.
   static void PlaceMolecules(std::initializer_list<std::pair<long double, long double>> points) {
     using namespace DravikCore;

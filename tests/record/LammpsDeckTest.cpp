@@ -41,6 +41,7 @@
 #include "model/DravikCore.h"
 #include "record/Recorder.h"
 #include "tests/record/RecordTestSupport.h"
+#include "tests/support/ModelTest.h"
 
 namespace {
 
@@ -161,9 +162,8 @@ long double LjStiffness(long double r) {
   return 4 * (-156 * s6 * s6 + 42 * s6) / (r * r);
 }
 
-class LammpsDeckTest : public ::testing::Test {
+class LammpsDeckTest : public DravikTestSupport::TModelTest {
  protected:
-  void SetUp() override { DravikCore::ResetModel(); }
   TTempDir dir;
 };
 

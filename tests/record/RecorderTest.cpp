@@ -10,6 +10,7 @@
 #include "record/Recorder.h"
 #include "run/RunController.h"
 #include "tests/record/RecordTestSupport.h"
+#include "tests/support/ModelTest.h"
 
 namespace {
 
@@ -21,9 +22,8 @@ using DravikRecordTest::ReadColumns;
 using DravikRecordTest::SmallRun;
 using DravikRecordTest::TTempDir;
 
-class RecorderTest : public ::testing::Test {
+class RecorderTest : public DravikTestSupport::TModelTest {
  protected:
-  void SetUp() override { DravikCore::ResetModel(); }
   TTempDir dir;
 };
 

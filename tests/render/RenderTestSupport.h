@@ -19,6 +19,7 @@
 #include "render/FrameDrawing.h"
 #include "render/ScreenBuffer.h"
 #include "tests/support/FakePanels.h"
+#include "tests/support/ModelTest.h"
 
 namespace DravikRenderTest {
 
@@ -85,14 +86,14 @@ inline constexpr TPixel Green = DravikRender::MassCentrePixel;
 
 /// Model and display state at program start (the back buffer all 0), and
 /// helpers to place molecules and read pixels.
-class RenderTest : public ::testing::Test {
+class RenderTest : public DravikTestSupport::TModelTest {
  protected:
   void SetUp() override {
-    DravikCore::ResetModel();
+    TModelTest::SetUp();
     DravikRender::ResetDisplay();
   }
   void TearDown() override {
-    DravikCore::ResetModel();
+    TModelTest::TearDown();
     DravikRender::ResetDisplay();
   }
 

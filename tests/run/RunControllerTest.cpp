@@ -9,6 +9,7 @@
 #include "model/DravikCore.h"
 #include "run/RunController.h"
 #include "tests/run/FakeWindow.h"
+#include "tests/support/ModelTest.h"
 
 using DravikBase::EFloatError;
 
@@ -23,10 +24,8 @@ using DravikRun::TRunController;
 using DravikRunTest::TFakeWindow;
 using DravikRunTest::TProgramEnded;
 
-class RunControllerTest : public ::testing::Test {
+class RunControllerTest : public DravikTestSupport::TModelTest {
  public:  // the scripted actions reach the fixture from lambdas
-  void SetUp() override { ResetModel(); }
-
   /// Start/Stop toggle, as the window would press it.
   void Press() { controller.ViewStartButtonClick(); }
   void PressPause() { controller.ViewPauseButtonClick(); }
