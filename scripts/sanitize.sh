@@ -29,9 +29,11 @@ case $1 in
     # stays inside its allocation, which the address checks cannot see.
     sanitize="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -D_GLIBCXX_ASSERTIONS"
     app=ON
-    targets=(test_base test_model test_run test_render test_plot test_record test_app)
+    targets=(test_base test_model test_run test_render test_plot test_record test_app
+             test_app_locale)
     export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
     ;;
   tsan)
     dir=build-tsan
@@ -52,7 +54,12 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${DRAVIK_LAUNCHER[@]}"
   -DDRAVIK_BUILD_APP=$app -DDRAVIK_BUILD_TESTS=ON \
   "-DCMAKE_CXX_FLAGS_RELEASE=$common_flags" "-DCMAKE_CXX_FLAGS=$sanitize" \
   "-DCMAKE_EXE_LINKER_FLAGS=$sanitize"
-cmake --build "$dir" --target "${targets[@]}" dravik-record
+# The real-input test exists where Xvfb and xdotool are installed (./test.sh
+# installs them).
+if [ $app = ON ] && cmake --build "$dir" --target help | grep -q '^test_app_x11:'; then
+  targets+=(test_app_x11)
+fi
+cmake --build "$dir" --target "${targets[@]}" dravik-record dravik-lammps
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$dir" --output-on-failure -j2 --timeout 1500
