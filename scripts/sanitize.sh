@@ -56,7 +56,10 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${DRAVIK_LAUNCHER[@]}"
   "-DCMAKE_EXE_LINKER_FLAGS=$sanitize"
 # The real-input test exists where Xvfb and xdotool are installed (./test.sh
 # installs them).
-if [ $app = ON ] && cmake --build "$dir" --target help | grep -q '^test_app_x11:'; then
+# (The list is read whole first: grep -q ends early, and the pipe's writer
+# would then fail the pipeline.)
+available=$(cmake --build "$dir" --target help)
+if [ $app = ON ] && grep -q '^test_app_x11:' <<<"$available"; then
   targets+=(test_app_x11)
 fi
 cmake --build "$dir" --target "${targets[@]}" dravik-record dravik-lammps
