@@ -30,6 +30,17 @@ namespace DravikCore {
 
 namespace {
 
+// What every piece of one pass works on: the scratch's positions and forces,
+// the molecule count, the pair law, and where the pair potentials are kept
+// (null when they are not). Each piece takes these into locals first, so
+// that its loops are the same code as with the values passed one by one.
+struct TPassContext {
+  TPairScratch& s;
+  std::int32_t n;
+  const TPairLaw& law;
+  long double* keptU;
+};
+
 // The contribution of molecule j to molecule k, where (dx, dy) is k's
 // position less j's; the pair's distance is taken into least. The
 // contribution of k to j is its exact negative.
@@ -53,8 +64,12 @@ inline void Contribution(const TPairLaw& law, long double dx, long double dy, lo
 // forces that already hold the contributions of all partners below lo.
 // Returns early, leaving the block unfinished, at a stop request.
 template <bool Keep>
-long double BlockPass(TPairScratch& s, std::int32_t n, std::int32_t lo, std::int32_t hi,
-                      const TPairLaw& law, long double least, long double* keptU) {
+long double BlockPass(const TPassContext& pass, std::int32_t lo, std::int32_t hi,
+                      long double least) {
+  TPairScratch& s = pass.s;
+  const std::int32_t n = pass.n;
+  const TPairLaw& law = pass.law;
+  long double* const keptU = pass.keptU;
   long double* const x = s.X;
   long double* const y = s.Y;
   long double* const fx = s.FX;
@@ -126,9 +141,13 @@ TStrip PlanStrip(std::int32_t n, std::int32_t lo, int parts, std::int64_t capaci
 // molecule receives the rows in order; the row sides are kept in the
 // strip's buffer, row after row of the strip's width.
 template <bool Keep>
-long double RectanglePass(TPairScratch& s, std::int32_t n, const TStrip& strip, std::int32_t from,
+long double RectanglePass(const TPassContext& pass, const TStrip& strip, std::int32_t from,
                           std::int32_t to, long double* keptX, long double* keptY,
-                          const TPairLaw& law, long double least, long double* keptU) {
+                          long double least) {
+  TPairScratch& s = pass.s;
+  const std::int32_t n = pass.n;
+  const TPairLaw& law = pass.law;
+  long double* const keptU = pass.keptU;
   long double* const x = s.X;
   long double* const y = s.Y;
   long double* const fx = s.FX;
@@ -184,10 +203,11 @@ bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long dou
     s.FX[k] = 0;
     s.FY[k] = 0;
   }
+  const TPassContext pass{s, n, law, keptU};
   const long double start = minR ? *minR : 0;
   const int parts = PassThreads(s, n);
   if (parts < 2) {
-    const long double least = BlockPass<Keep>(s, n, 1, n, law, start, keptU);
+    const long double least = BlockPass<Keep>(pass, 1, n, start);
     if (StopRequested()) return false;
     if (minR) *minR = least;
     return true;
@@ -213,11 +233,10 @@ bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long dou
                     previous.lo + static_cast<std::int32_t>(rows * (part + 1) / parts), previousX,
                     previousY);
       }
-      if (part == 0)
-        least[0] = BlockPass<Keep>(s, n, current.lo, current.hi - 1, law, least[0], keptU);
-      least[part] = RectanglePass<Keep>(s, n, current, current.hi + current.columns[part],
-                                        current.hi + current.columns[part + 1], keptX, keptY, law,
-                                        least[part], keptU);
+      if (part == 0) least[0] = BlockPass<Keep>(pass, current.lo, current.hi - 1, least[0]);
+      least[part] =
+          RectanglePass<Keep>(pass, current, current.hi + current.columns[part],
+                              current.hi + current.columns[part + 1], keptX, keptY, least[part]);
     };
     RunOnThreads(parts, task);
     if (StopRequested()) return false;
