@@ -30,7 +30,6 @@
 #include "model/PairWorkers.h"
 #include "reference/ModelCycle.h"
 #include "reference/ReferenceModel.h"
-#include "reference/WindowDefaults.h"
 #ifdef DRAVIK_BENCH_WINDOW
 #include "bench/WindowBench.h"
 #endif
@@ -40,18 +39,8 @@ using namespace DravikCore;
 namespace {
 
 using DravikReference::ModelCycle;
+using DravikReference::StartModelRun;
 using DravikReference::TStep;
-
-// A fresh run at the opening parameters with n molecules, as Start sets it up.
-void StartModelRun(std::int32_t n) {
-  ResetModel();
-  DravikTest::SetWindowDefaults();
-  ConstN = n;
-  SeedRandom(1);
-  InitAtoms();
-  CurrentCycles = 1;
-  CurrentDeltaTime = 0;
-}
 
 // Runs whole model cycles until both the cycle count and the time are
 // reached; returns cycles per second. The first cycle of a run is not
@@ -171,7 +160,7 @@ int main(int argc, char** argv) {
         double fast = 0;
         for (std::size_t t = 0; t < threadCounts.size(); ++t) {
           SetPairThreads(threadCounts[t]);
-          StartModelRun(n);
+          StartModelRun(n, 1);
           fast = TimeCycles(s.fast, &CountEnergies, minCycles, minSeconds);
           model[t].push_back(fast);
         }
@@ -184,7 +173,7 @@ int main(int argc, char** argv) {
         if (reference) {
           const int threads = PairThreads();
           SetPairThreads(1);
-          StartModelRun(n);
+          StartModelRun(n, 1);
           plain.push_back(TimeCycles(s.reference, &DravikReference::CountEnergies, 2, minSeconds));
           plainRatio.push_back(fast / plain.back());  // the last model figure / reference
           SetPairThreads(threads);
@@ -211,7 +200,7 @@ int main(int argc, char** argv) {
     for (std::int32_t n : {250, 500, 2000, 4000}) {
       for (int threads : threadCounts) {
         SetPairThreads(threads);
-        StartModelRun(n);
+        StartModelRun(n, 1);
         const double fast = TimeCycles(&StepVerlet, &CountEnergies, minCycles, minSeconds);
         std::printf("bench scheme=Verlet n=%d threads=%d cycles_per_s=%.1f\n", ConstN,
                     PairThreads(), fast);

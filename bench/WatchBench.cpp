@@ -18,7 +18,6 @@
 
 #include "model/DravikCore.h"
 #include "reference/ModelCycle.h"
-#include "reference/WindowDefaults.h"
 #include "run/Watchdog.h"
 
 using namespace DravikCore;
@@ -79,13 +78,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  ResetModel();
-  DravikTest::SetWindowDefaults();
-  ConstN = n;
-  SeedRandom(1);
-  InitAtoms();
-  CurrentCycles = 1;
-  CurrentDeltaTime = 0;
+  DravikReference::StartModelRun(n, 1);
   const auto step = DravikReference::Schemes[0].fast;
   for (int i = 0; i < 3; ++i) DravikReference::ModelCycle(step, &CountEnergies);
   DravikRun::TWatchdog watch;

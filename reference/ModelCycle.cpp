@@ -2,6 +2,7 @@
 
 #include "model/DravikCore.h"
 #include "reference/ReferenceModel.h"
+#include "reference/WindowDefaults.h"
 
 namespace DravikReference {
 
@@ -10,6 +11,17 @@ const TScheme Schemes[3] = {
     {"RungeKutta", &DravikCore::StepRungeKutta, &StepRungeKutta},
     {"Euler", &DravikCore::StepEuler, &StepEuler},
 };
+
+void StartModelRun(std::int32_t n, std::uint64_t seed) {
+  using namespace DravikCore;
+  ResetModel();
+  DravikTest::SetWindowDefaults();
+  ConstN = n;
+  SeedRandom(seed);
+  InitAtoms();
+  CurrentCycles = 1;
+  CurrentDeltaTime = 0;
+}
 
 void ModelCycle(TStep step, TStep count) {
   using namespace DravikCore;

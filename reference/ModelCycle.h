@@ -2,6 +2,8 @@
 // each scheme's step in the model and in the plain reference side by side.
 #pragma once
 
+#include <cstdint>
+
 namespace DravikReference {
 
 using TStep = void (*)();
@@ -15,6 +17,11 @@ struct TScheme {
 
 /// Verlet, Runge-Kutta and Euler, in the order of the scheme panel.
 extern const TScheme Schemes[3];
+
+/// A fresh run of n molecules at the window's opening values, as Start sets
+/// it up, with the random generator seeded by `seed`: the model reset, the
+/// block placed, cycle 1 next with a step of 0.
+void StartModelRun(std::int32_t n, std::uint64_t seed);
 
 /// One cycle of the run's model part, in the run's order: step, energy
 /// accounting (count), commit, walls, surface; then the base step for the
