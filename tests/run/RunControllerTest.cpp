@@ -24,6 +24,21 @@ using DravikRun::TRunController;
 using DravikRunTest::TFakeWindow;
 using DravikRunTest::TProgramEnded;
 
+/// A Start refused before its set-up: nothing repainted, nothing seeded, the
+/// window left in the run's layout with "Стоп", and one Stop brings the
+/// panels back with "Старт".
+void ExpectRefusedStartUntilStop(TFakeWindow& w, TRunController& run) {
+  EXPECT_TRUE(w.Entries("repaint").empty());
+  EXPECT_TRUE(w.Entries("seed").empty());
+  EXPECT_TRUE(run.Running());
+  EXPECT_TRUE(w.visible[TControl::ViewMainPanel]);
+  EXPECT_EQ(w.captions[TControl::ViewStartButton], "Стоп");
+  run.ViewStartButtonClick();
+  EXPECT_FALSE(run.Running());
+  EXPECT_TRUE(w.visible[TControl::ViewStartPanel]);
+  EXPECT_EQ(w.captions[TControl::ViewStartButton], "Старт");
+}
+
 class RunControllerTest : public DravikTestSupport::TModelTest {
  public:  // the scripted actions reach the fixture from lambdas
   /// Start/Stop toggle, as the window would press it.
@@ -249,15 +264,7 @@ TEST_F(RunControllerTest, IntakeFailureKeepsTheFailingLineAndTheRestOld) {
       EXPECT_EQ(lines[k].isNew(), k < c.failingLine) << lines[k].name;
     // Neither the set-up nor the loop took place; the window is in Start
     // failed, and one Stop returns to the panels.
-    EXPECT_TRUE(w.Entries("repaint").empty());
-    EXPECT_TRUE(w.Entries("seed").empty());
-    EXPECT_TRUE(run.Running());
-    EXPECT_TRUE(w.visible[TControl::ViewMainPanel]);
-    EXPECT_EQ(w.captions[TControl::ViewStartButton], "Стоп");
-    run.ViewStartButtonClick();
-    EXPECT_FALSE(run.Running());
-    EXPECT_TRUE(w.visible[TControl::ViewStartPanel]);
-    EXPECT_EQ(w.captions[TControl::ViewStartButton], "Старт");
+    ExpectRefusedStartUntilStop(w, run);
   }
 }
 
@@ -973,17 +980,10 @@ TEST_F(RunControllerTest, ABlockThatCannotBePlacedIsRefusedAtStart) {
     } catch (const DravikRun::EStartRefused& e) {
       EXPECT_EQ(e.what(), c.message);
     }
-    EXPECT_TRUE(w.Entries("repaint").empty());
-    EXPECT_TRUE(w.Entries("seed").empty());
     EXPECT_EQ(Atoms.size(), before.size());
     EXPECT_TRUE(std::equal(Atoms.begin(), Atoms.end(), before.begin(),
                            [](const TAtomRec& a, const TAtomRec& b) { return a.X == b.X; }));
-    EXPECT_TRUE(run.Running());
-    EXPECT_TRUE(w.visible[TControl::ViewMainPanel]);
-    EXPECT_EQ(w.captions[TControl::ViewStartButton], "Стоп");
-    run.ViewStartButtonClick();
-    EXPECT_FALSE(run.Running());
-    EXPECT_TRUE(w.visible[TControl::ViewStartPanel]);
+    ExpectRefusedStartUntilStop(w, run);
 
     w.edits[TControl::ViewConstNEdit] = "8";
     w.items[TControl::ViewStartFormKindGroup] = 0;
