@@ -35,6 +35,7 @@ class TFormTest : public ::testing::Test {
     form = std::make_unique<TMainForm>(',');
     form->ShowError = [this](const QString& message) { errors << message; };
     form->ShowWarningHook = [this](const QString& message) { warnings << message; };
+    windowConfirm = form->ConfirmHook;
     form->ConfirmHook = [this](const QString& message) {
       questions << message;
       return confirmAnswer;
@@ -77,6 +78,8 @@ class TFormTest : public ::testing::Test {
   bool Shown(const char* name) const { return Find(name)->isVisible(); }
 
   std::unique_ptr<TMainForm> form;
+  /// The window's own question box, which the fixture replaces by a record.
+  std::function<bool(const QString&)> windowConfirm;
   QStringList errors;
   QStringList warnings;
   /// The questions asked before a run, and what they are answered.

@@ -4,7 +4,9 @@
 // inside the run's event passes.
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QToolButton>
+#include <string_view>
 
 #include "model/DravikCore.h"
 #include "run/RunController.h"
@@ -231,6 +233,46 @@ TEST_F(RunTest, AFirstStepFarBeyondTheBaseStepIsAskedAbout) {
   EXPECT_TRUE(errors.isEmpty());
   EXPECT_TRUE(warnings.isEmpty());
   EXPECT_TRUE(Idle());
+}
+
+// The same question in the window's own box, answered as a user answers it:
+// a click on one of its Russian buttons, through the box's window.
+TEST_F(RunTest, TheQuestionIsAnsweredByAClickInItsBox) {
+  form->ConfirmHook = windowConfirm;
+  Find<TRadioGroup>("ViewStartStepKindGroup")->SetItemIndex(2);
+  SetText("ViewStartStepKindEdit", "0,1");
+  for (const char* answer : {"Не начинать", "Начать"}) {
+    SCOPED_TRACE(answer);
+    QString question;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, form.get(), [&] {
+      // Once the box is on the screen with its buttons laid out.
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || box->windowHandle() == nullptr || !box->windowHandle()->isExposed())
+        return;
+      poll.stop();
+      question = box->text();
+      for (QAbstractButton* button : box->buttons()) {
+        if (button->text() != answer) continue;
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(box, button->rect().center()));
+      }
+    });
+    poll.start();
+    // A run that goes on is stopped in the event pass of its second cycle
+    // (whose long step the watchdog warns of).
+    TEventScript stop([&] {
+      if (Cycles() < 2) return true;
+      Click("ViewStartButton");
+      return false;
+    });
+    Click("ViewStartButton");
+    EXPECT_TRUE(question.startsWith("Первый шаг по времени будет в 11,")) << question.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Cycles(), std::string_view(answer) == "Начать" ? 2 : 1);
+  }
 }
 
 /// Counts the paint events a widget receives.
