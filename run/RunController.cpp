@@ -1,6 +1,7 @@
 #include "run/RunController.h"
 
 #include <cstdio>
+#include <exception>
 #include <limits>
 #include <string>
 
@@ -42,6 +43,10 @@ void TRunController::ViewStartButtonClick() {
     paused_ = false;
     window_.SetButtonKind(TControl::ViewPauseButton, TBitBtnKind::bkNo);
     window_.SetButtonCaption(TControl::ViewPauseButton, "Пауза");
+    // Last, so that an observer's failure (a recording it could not finish)
+    // is reported with the window already stopped. A pass in progress ends
+    // the observed run once it has stopped and the cycle is undone.
+    if (!modelWork_) EndObservedRun();
     return;
   }
 
@@ -71,7 +76,44 @@ void TRunController::ViewStartButtonClick() {
   watchdog_.Start();
   lastWarning_ = TWatchEvent::None;
   ShowOutside();
-  MainLoop(run);
+  observedRun_ = run;
+  for (IRunObserver* observer : observers_) observer->RunSetUp();
+  try {
+    MainLoop(run);
+  } catch (...) {
+    // An error ends the run where it happened; the window keeps the running
+    // layout for the user to read, but nothing more of this run will come.
+    if (observedRun_ == run) EndObservedRun();
+    throw;
+  }
+  // A Stop that came while a pass was finishing has not ended it yet; a
+  // Start nested in this loop's event pass follows a run of its own.
+  if (observedRun_ == run) EndObservedRun();
+}
+
+void TRunController::EndObservedRun() {
+  if (observedRun_ == 0) return;
+  observedRun_ = 0;
+  // Every observer is told even when an earlier one fails; the first failure
+  // is passed on.
+  std::exception_ptr failure;
+  for (IRunObserver* observer : observers_) {
+    try {
+      observer->RunEnded();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TRunController::EndProgram() {
+  try {
+    EndObservedRun();
+  } catch (...) {
+    // The window is gone: nobody is left to tell.
+  }
+  window_.EndProgram();
 }
 
 void TRunController::ModelWork(void (*routine)()) {
@@ -89,7 +131,8 @@ void TRunController::EndStoppedRun() {
   // The request has done its work; the model's routines run again.
   ClearStopRequest();
   if (running_) ViewStartButtonClick();
-  if (window_.Terminated()) window_.EndProgram();
+  EndObservedRun();
+  if (window_.Terminated()) EndProgram();
 }
 
 void TRunController::ViewPauseButtonClick() {
@@ -330,16 +373,22 @@ void TRunController::RunCycle() {
   // and the watchdog keeps watching.
   const TWatchEvent event = watchdog_.Check(CurrentCycles);
   if (event != TWatchEvent::None) PauseOnWarning(event);
+  // A checkpoint the user set: the run pauses at the end of that cycle.
+  if (CurrentCycles == pauseAtCycle_ && !paused_) ViewPauseButtonClick();
+  // Only a cycle of a run still going counts: a Stop may have come while
+  // its last pass was finishing.
+  if (running_)
+    for (IRunObserver* observer : observers_) observer->CycleDone();
   // One pass over the pending events; Stop, Pause and a nested Start run in
   // here. A closed window ends the program at once.
   window_.ProcessMessages();
-  if (window_.Terminated()) window_.EndProgram();
+  if (window_.Terminated()) EndProgram();
   // The pause wait. It sleeps until the next event instead of polling, so a
   // paused window is as responsive as a running one yet keeps no processor
   // busy.
   while (paused_) {
     window_.WaitMessages();
-    if (window_.Terminated()) window_.EndProgram();
+    if (window_.Terminated()) EndProgram();
   }
   // The cycle counter stops at 2^31 - 1 (after years of cycles) instead of
   // wrapping to a negative cycle number.

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/WindowRoles.h"
+#include "run/RunObserver.h"
 #include "run/Watchdog.h"
 
 namespace DravikRun {
@@ -78,6 +80,15 @@ class TRunController {
   /// paused run's is that of the cycle it paused in when it paused itself.
   TWatchEvent LastWarning() const { return lastWarning_; }
 
+  /// Adds an observer of the runs (see IRunObserver); it must outlive the
+  /// controller's runs. Observers are told in the order they were added.
+  void AddObserver(IRunObserver& observer) { observers_.push_back(&observer); }
+
+  /// The cycle at whose end every run pauses by itself, as a press of
+  /// "Пауза" would; 0 for none. Read at each cycle's end.
+  void SetPauseAtCycle(std::int32_t cycle) { pauseAtCycle_ = cycle; }
+  std::int32_t PauseAtCycle() const { return pauseAtCycle_; }
+
  private:
   void SetUp();
   void MainLoop(std::uint64_t run);
@@ -100,6 +111,10 @@ class TRunController {
   /// Stop does, if it is still running, and the program, if the window was
   /// closed meanwhile.
   void EndStoppedRun();
+  /// Tells the observers that the run they follow has ended, once.
+  void EndObservedRun();
+  /// Ends the program once the window has been closed; the run ends first.
+  void EndProgram();
 
   DravikBase::IWindowOps& window_;
   bool running_ = false;
@@ -117,6 +132,11 @@ class TRunController {
   TWatchEvent lastWarning_ = TWatchEvent::None;
   /// The count the outside label shows; 0 when it is empty.
   std::int32_t shownOutside_ = 0;
+  std::vector<IRunObserver*> observers_;
+  /// The run the observers follow (its Start's number): set up and not yet
+  /// ended; 0 for none.
+  std::uint64_t observedRun_ = 0;
+  std::int32_t pauseAtCycle_ = 0;
 };
 
 }  // namespace DravikRun

@@ -1049,3 +1049,111 @@ TEST_F(RunControllerTest, IntakeReadsEveryEditOfTheParameterTableAsItsKind) {
 }
 
 }  // namespace
+
+// ---- Observers of the runs ------------------------------------------------------------
+
+/// Writes what it is told, with the cycle the model is in, into the window's
+/// log, so that its calls are ordered among the window's.
+class TLoggingObserver : public DravikRun::IRunObserver {
+ public:
+  explicit TLoggingObserver(TFakeWindow& window) : window_(window) {}
+  void RunSetUp() override { window_.log.push_back("observer set-up"); }
+  void CycleDone() override {
+    std::string entry = "observer cycle ";
+    entry += std::to_string(CurrentCycles);
+    window_.log.push_back(entry);
+  }
+  void RunEnded() override { window_.log.push_back("observer ended"); }
+
+ private:
+  TFakeWindow& window_;
+};
+
+TEST_F(RunControllerTest, ObserversFollowEveryRunFromItsSetUpToItsOneEnd) {
+  const struct {
+    const char* name;
+    std::function<void(RunControllerTest&)> script;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"Stop in the event pass",
+       [](RunControllerTest& t) {
+         t.window.At(2, [&t] { t.Press(); });
+         t.Press();
+       },
+       {"observer set-up", "observer cycle 1", "observer cycle 2", "observer ended"}},
+      {"an error in the first cycle",
+       [](RunControllerTest& t) {
+         t.window.edits[TControl::ViewStartDeltaTimeEdit] = "0";
+         EXPECT_THROW(t.Press(), EFloatError);
+         t.Press();  // Stop from Start failed: nothing more to tell
+       },
+       {"observer set-up", "observer ended"}},
+      {"the window closed",
+       [](RunControllerTest& t) {
+         t.window.At(2, [&t] { t.window.terminated = true; });
+         EXPECT_THROW(t.Press(), TProgramEnded);
+         t.Press();
+       },
+       {"observer set-up", "observer cycle 1", "observer cycle 2", "observer ended"}},
+      {"the first step declined",
+       [](RunControllerTest& t) {
+         t.window.items[TControl::ViewStartStepKindGroup] = 2;
+         t.window.edits[TControl::ViewStartStepKindEdit] = "0,1";
+         t.window.confirmAnswer = false;
+         t.Press();
+       },
+       {"observer set-up", "observer ended"}},
+      {"a refused Start",
+       [](RunControllerTest& t) {
+         t.window.edits[TControl::ViewConstNEdit] = "2";
+         t.window.items[TControl::ViewStartFormKindGroup] = 1;
+         EXPECT_THROW(t.Press(), DravikRun::EStartRefused);
+         t.Press();
+       },
+       {}},
+      {"Stop and a nested Start",
+       [](RunControllerTest& t) {
+         t.window.At(1, [&t] {
+           t.Press();
+           t.Press();
+         });
+         t.window.At(1, [&t] { t.Press(); });
+         t.Press();
+       },
+       {"observer set-up", "observer cycle 1", "observer ended", "observer set-up",
+        "observer cycle 1", "observer ended"}},
+  };
+  TLoggingObserver observer(window);
+  controller.AddObserver(observer);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetModel();
+    window = TFakeWindow();
+    c.script(*this);
+    std::vector<std::string> told;
+    for (const auto& entry : window.log)
+      if (entry.rfind("observer ", 0) == 0) told.push_back(entry);
+    EXPECT_EQ(told, c.told);
+    EXPECT_FALSE(controller.Running());
+  }
+}
+
+TEST_F(RunControllerTest, ARunPausesItselfAtTheCheckpointCycleAsPauseDoes) {
+  controller.SetPauseAtCycle(3);
+  std::vector<std::int32_t> passCycles;
+  window.onEvents = [&] { passCycles.push_back(CurrentCycles); };
+  window.At(3, [&] {
+    EXPECT_TRUE(controller.Paused());
+    EXPECT_EQ(window.captions[TControl::ViewPauseButton], "Продолжить");
+  });
+  window.At(3, [&] { PressPause(); });  // Continue
+  window.At(5, [&] { Press(); });
+  Press();
+  EXPECT_EQ(passCycles, (std::vector<std::int32_t>{1, 2, 3, 3, 4, 5}));
+  // The next run pauses at the same cycle again; 0 turns the checkpoint off.
+  controller.SetPauseAtCycle(0);
+  window.At(4, [&] { Press(); });
+  Press();
+  EXPECT_FALSE(controller.Paused());
+  ExpectIdle();
+}
