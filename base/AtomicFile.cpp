@@ -89,11 +89,18 @@ TAtomicFile::~TAtomicFile() {
 }
 
 void TAtomicFile::Write(const std::string& text) {
-  temp_ = target_ + ".XXXXXX";
-  fd_ = ::mkstemp(temp_.data());
+  Append(text);
+  Finish();
+}
+
+void TAtomicFile::Append(std::string_view text) {
   if (fd_ < 0) {
-    temp_.clear();
-    Fail("не создать файл рядом с", name_, errno);
+    temp_ = target_ + ".XXXXXX";
+    fd_ = ::mkstemp(temp_.data());
+    if (fd_ < 0) {
+      temp_.clear();
+      Fail("не создать файл рядом с", name_, errno);
+    }
   }
   std::size_t done = 0;
   while (done < text.size()) {
@@ -102,6 +109,10 @@ void TAtomicFile::Write(const std::string& text) {
     if (n < 0) Fail("не записать", temp_, errno);
     done += static_cast<std::size_t>(n);
   }
+}
+
+void TAtomicFile::Finish() {
+  if (fd_ < 0) Append({});  // an empty file is a file too
   if (::fchmod(fd_, mode_) != 0) Fail("не изменить права", temp_, errno);
   if (::fsync(fd_) != 0) Fail("не записать", temp_, errno);
   const int fd = fd_;

@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace DravikBase {
@@ -58,6 +59,10 @@ class TAtomicFile {
   /// Writes the whole text to the temporary file and flushes it to the disk
   /// with the permissions the file will have. Throws EFileError.
   void Write(const std::string& text);
+  /// Writes a file in pieces: Append each, then Finish, which flushes it to
+  /// the disk as Write does. Throws EFileError.
+  void Append(std::string_view text);
+  void Finish();
 
   /// Puts the written file under its name. The file it replaces stays under
   /// the temporary name, so that Undo can put it back, until Keep. Returns

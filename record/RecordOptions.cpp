@@ -222,6 +222,30 @@ TRecordOption StopOnWarningOption(std::vector<std::string> help) {
 
 namespace {
 
+TRecordOption CsvOption() {
+  return {.Name = "csv",
+          .Kind = TValueKind::Text,
+          .Value = "CSV",
+          .Help = {"записать и таблицу CSV для электронных таблиц: заголовок из",
+                   "названий столбцов, значения с разделителями локали"},
+          .Set = [](TRecordOptions& options, const std::string& text, char) {
+            if (text.empty()) throw EUsageError("--csv: пустое имя файла");
+            options.Csv = text;
+          }};
+}
+
+TRecordOption ToCsvOption() {
+  return {.Name = "to-csv",
+          .Kind = TValueKind::Text,
+          .Value = "ЗАПИСЬ",
+          .Help = {"не считать, а переписать готовый файл записи ЗАПИСЬ",
+                   "в таблицу CSV --output ФАЙЛ"},
+          .Set = [](TRecordOptions& options, const std::string& text, char) {
+            if (text.empty()) throw EUsageError("--to-csv: пустое имя файла");
+            options.ToCsv = text;
+          }};
+}
+
 /// dravik-record's options: the panels', then the recording's in the order
 /// of --help.
 std::vector<TRecordOption> RecordOptionTable() {
@@ -234,6 +258,8 @@ std::vector<TRecordOption> RecordOptionTable() {
       SeedOption({"зерно генератора случайных чисел, 0..2^64-1; с тем же",
                   "S файл повторяется байт в байт (по умолчанию от часов)"}),
       ForceOption({"перезаписать существующий файл"}),
+      CsvOption(),
+      ToCsvOption(),
       StopOnEscapeOption({"когда молекула покинет сосуд, остановить расчёт без",
                           "файла (по умолчанию — сообщение с номером цикла, и",
                           "расчёт идёт дальше)"}),
@@ -253,7 +279,12 @@ std::vector<TRecordOption> RecordOptionTable() {
 TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator) {
   TRecordOptions options = DefaultOptions(separator);
   ParseArguments(RecordOptionTable(), args, separator, options);
-  if (!options.Help) CheckRecording(options, "не указан файл записи: --output ФАЙЛ");
+  if (options.Help) return options;
+  CheckRecording(options, "не указан файл записи: --output ФАЙЛ");
+  if (!options.ToCsv.empty() && !options.Csv.empty())
+    throw EUsageError("--to-csv пишет таблицу в --output; --csv с ним не нужен");
+  if (!options.Csv.empty() && options.Csv == options.Output)
+    throw EUsageError("--csv и --output называют один файл");
   return options;
 }
 
@@ -349,7 +380,12 @@ std::string HelpText(char separator) {
          "Шаг по времени и шаг подсчета поверхности — только больше нуля.\n"
          "Ошибка вычислений (например, деление на ноль в показателе) прерывает\n"
          "расчёт, как и в окне программы. Прогресс выводится в стандартный поток\n"
-         "ошибок, когда это терминал; в конце там же — число строк и зерно.\n";
+         "ошибок, когда это терминал; в конце там же — число строк и зерно.\n"
+         "\n"
+         "Таблица CSV (--csv, --to-csv) пишется так, как её открывает электронная\n"
+         "таблица в локали: при десятичной запятой поля разделяет «;», при точке —\n"
+         "«,»; каждое значение — кратчайшей записью, которая читается обратно в то\n"
+         "же 80-битное число.\n";
   return out.str();
 }
 

@@ -40,6 +40,10 @@ struct TRecordOptions {
   /// End the recording, with no file, at any warning of the run's watchdog
   /// (a runaway, an escape) or of the Start (a first step far too long).
   bool StopOnWarning = false;
+  /// A CSV copy of the record, written once the record has its name.
+  std::string Csv;
+  /// A run-record file to turn into CSV at Output, instead of a run.
+  std::string ToCsv;
   bool Help = false;
 };
 

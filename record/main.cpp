@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "base/LocaleSeparator.h"
 #include "model/DravikCore.h"
+#include "record/CsvExport.h"
 #include "record/Progress.h"
 #include "record/RecordOptions.h"
 #include "record/RecordWriter.h"
@@ -55,6 +57,21 @@ int Report(const char* message, int status) {
   return status;
 }
 
+/// The CSV of the record `from` at `to`; 0, or the exit status of the error
+/// after reporting it.
+int WriteCsv(const std::string& from, const std::string& to, bool replace, char separator) {
+  try {
+    const std::int64_t rows = WriteCsvFile(from, to, replace, CsvFormatFor(separator));
+    std::fprintf(stderr, "dravik-record: «%s»: строк %lld\n", to.c_str(),
+                 static_cast<long long>(rows));
+    return 0;
+  } catch (const DravikBase::EFileRefused& error) {
+    return Report(error.what(), 2);
+  } catch (const std::exception& error) {
+    return Report(error.what(), 1);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +86,18 @@ int main(int argc, char** argv) {
   if (options.Help) {
     std::fputs(HelpText(separator).c_str(), stdout);
     return 0;
+  }
+  if (!options.ToCsv.empty())
+    return WriteCsv(options.ToCsv, options.Output, options.Force, separator);
+  // A CSV target that will be refused is refused before a long run.
+  if (!options.Csv.empty()) {
+    try {
+      DravikBase::OutputTarget(options.Csv, options.Force);
+    } catch (const DravikBase::EFileRefused& error) {
+      return Report(error.what(), 2);
+    } catch (const std::exception& error) {
+      return Report(error.what(), 1);
+    }
   }
 
   // Ctrl-C and its kin end the run and keep its rows; a second one leaves
@@ -119,10 +148,12 @@ int main(int argc, char** argv) {
                  summary.Cycles, options.Output.c_str(), static_cast<long long>(summary.Rows),
                  static_cast<long long>(summary.Rows) * options.Every,
                  static_cast<unsigned long long>(summary.Seed));
+    if (!options.Csv.empty()) WriteCsv(options.Output, options.Csv, options.Force, separator);
     return 128 + gSignal;
   }
   std::fprintf(stderr, "dravik-record: «%s»: строк %lld, циклов %d, зерно %llu\n",
                options.Output.c_str(), static_cast<long long>(summary.Rows), summary.Cycles,
                static_cast<unsigned long long>(summary.Seed));
+  if (!options.Csv.empty()) return WriteCsv(options.Output, options.Csv, options.Force, separator);
   return 0;
 }

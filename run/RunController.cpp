@@ -77,8 +77,10 @@ void TRunController::ViewStartButtonClick() {
   lastWarning_ = TWatchEvent::None;
   ShowOutside();
   observedRun_ = run;
-  for (IRunObserver* observer : observers_) observer->RunSetUp();
   try {
+    // An observer that cannot follow the run (a recording whose file cannot
+    // be opened) fails the Start before its first cycle.
+    for (IRunObserver* observer : observers_) observer->RunSetUp();
     MainLoop(run);
   } catch (...) {
     // An error ends the run where it happened; the window keeps the running

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that every project include points down the floors or within its own
-# folder: base <- model <- render <- run <- record/app, plot on base alone,
+# folder: base <- model <- render <- run <- record <- app, plot on base alone,
 # and the LAMMPS exporter on the recorder's command line, which nothing
 # includes. Tests, benchmarks, tools and fuzz targets stand on the floors
 # (and the reference model) but never include one another's headers; every
@@ -20,7 +20,8 @@ allowed_for() {
     # The exporter reads the model through the run's intake, on the
     # recorder's options and headless window.
     lammps) echo "base model run record lammps" ;;
-    app) echo "base model render run plot app" ;;
+    # The window records its runs with the recorder's writer.
+    app) echo "base model render run plot record app" ;;
     # The reference model stands on the model; the opening values it hands
     # the tests go through the run's own intake.
     reference) echo "base model render run reference" ;;

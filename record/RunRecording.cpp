@@ -1,0 +1,35 @@
+#include "record/RunRecording.h"
+
+#include "model/DravikCore.h"
+#include "record/RecordRow.h"
+
+namespace DravikRecord {
+
+void TRunRecording::RunSetUp() {
+  writer_.reset();
+  if (settings_.Output.empty()) return;
+  every_ = settings_.Every < 1 ? 1 : settings_.Every;
+  writer_ = std::make_unique<TRecordWriter>(settings_.Output, settings_.Replace);
+}
+
+void TRunRecording::CycleDone() {
+  if (!writer_ || DravikCore::CurrentCycles % every_ != 0) return;
+  try {
+    writer_->Append(CurrentRecordRow());
+  } catch (...) {
+    // The writer has removed its file; nothing of this run is recorded.
+    writer_.reset();
+    throw;
+  }
+}
+
+void TRunRecording::RunEnded() {
+  if (!writer_) return;
+  // Taken out first: the run has ended whether or not its file can be named.
+  const std::unique_ptr<TRecordWriter> writer = std::move(writer_);
+  if (writer->Rows() == 0) return;  // nothing recorded: nothing is left
+  writer->Commit();
+  if (OnRecorded) OnRecorded({writer->FileName(), writer->Rows()});
+}
+
+}  // namespace DravikRecord
