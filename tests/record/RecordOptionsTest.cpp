@@ -163,7 +163,8 @@ TEST(RecordOptions, BadCommandLinesAreRefusedByName) {
 // accepted, and every panel control is reachable through one.
 TEST(RecordOptions, HelpNamesEveryOptionAndItsDefault) {
   const std::string help = HelpText(',');
-  const std::regex option(R"((?:^|\s)(--[a-z0-9-]+)( ЧИСЛО| ЦЕЛОЕ| ВИД| N| K| S| ФАЙЛ)?)");
+  const std::regex option(
+      R"((?:^|\s)(--[a-z0-9-]+)( ЧИСЛО| ЦЕЛОЕ| ВИД| N| K| S| ФАЙЛ| CSV| ЗАПИСЬ)?)");
   std::set<TControl> reached;
   std::set<std::string> named;
   const TRecordOptions defaults = DefaultOptions(',');
@@ -191,9 +192,9 @@ TEST(RecordOptions, HelpNamesEveryOptionAndItsDefault) {
         if (checked != defaults.Panels.Checks.at(control)) reached.insert(control);
     }
   }
-  // 17 panel controls; output, cycles, every, seed, force, stop-on-escape,
-  // stop-on-warning.
-  EXPECT_EQ(named.size(), 24u);
+  // 17 panel controls; output, cycles, every, seed, force, csv, to-csv,
+  // stop-on-escape, stop-on-warning.
+  EXPECT_EQ(named.size(), 26u);
   // Every edit, group and box of the start and model panels (all but the
   // display group) has its option.
   EXPECT_EQ(reached.size(), 17u);
