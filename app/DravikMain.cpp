@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -53,11 +54,23 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
   };
   ExecOpenDialog = [](QFileDialog& dialog) { dialog.exec(); };
   EndProgramHook = [] { std::exit(0); };
+  ExecSaveDialog = [](QFileDialog& dialog) { dialog.exec(); };
+  ClockCounterHook = [] {
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  };
   decimalSeparator_ = decimalSeparator;
 
   CreateForm();
   CacheControls();
   SetTabOrder();
+  CreatePictureMenus();
+  run_.AddObserver(recording_);
+  recording_.OnRecorded = [this](const DravikRecord::TRecordingResult& result) {
+    // The next run over the same file asks again before it replaces it; the
+    // plotting tab offers the file just written.
+    replaceAgreed_ = false;
+    plotSheet_->SetFileName(QFile::decodeName(result.Output.c_str()));
+  };
   // Enter and Esc reach the focused control first; the filter sees them before
   // it so that the default and cancel roles work as in a dialog.
   qApp->installEventFilter(this);
@@ -136,6 +149,9 @@ void TMainForm::SetTabOrder() {
       "ViewSystemRdEdit", "ViewSystemBackColorEdit", "ViewSystemPhase1ColorEdit",
       "ViewSystemPhase2ColorEdit", "ViewSystemDefaultButton", "ViewSystemSquareColorEdit",
       "ViewStartSquareCheckBox", "ViewStartCenterCheckBox",
+      // the recording beside the Start button
+      "ViewRecordCheckBox", "ViewRecordFileButton", "ViewRecordEveryEdit", "ViewPauseAtCheckBox",
+      "ViewPauseAtEdit",
       // plotting tab
       "PlotStartButton", "PlotOpenButton", "PlotOYComboBox", "PlotMinYRadioGroup",
       "PlotMaxYRadioGroup", "PlotOXComboBox", "PlotMinXRadioGroup", "PlotMaxXRadioGroup",
@@ -321,9 +337,7 @@ long double TMainForm::Now() {
   return days + static_cast<long double>(now.time().msecsSinceStartOfDay()) / 86400000.0L;
 }
 
-std::uint64_t TMainForm::ClockCounter() {
-  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-}
+std::uint64_t TMainForm::ClockCounter() { return ClockCounterHook(); }
 
 char TMainForm::DecimalSeparator() { return decimalSeparator_; }
 

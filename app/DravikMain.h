@@ -18,9 +18,11 @@
 #include "app/ViewSheet.h"
 #include "base/Controls.h"
 #include "base/WindowRoles.h"
+#include "record/RunRecording.h"
 #include "run/RunController.h"
 
 class QFileDialog;
+class QImage;
 
 namespace DravikApp {
 
@@ -57,6 +59,12 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   /// Shows a warning before a run and asks whether to start it (a modal
   /// question with Russian buttons); true to start.
   std::function<bool(const QString& message)> ConfirmHook;
+  /// Runs a save dialog (Qt's own, in the window's language) modally; what
+  /// it accepted is read from it afterwards.
+  std::function<void(QFileDialog& dialog)> ExecSaveDialog;
+  /// The count a Start seeds the random generator with: a clock's by
+  /// default. A test fixes it to repeat a run.
+  std::function<std::uint64_t()> ClockCounterHook;
 
   // Handlers of the buttons, panels and pictures.
   void ViewStartButtonClick();
@@ -67,6 +75,18 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   void PlotOpenButtonClick();
   void PlotStartButtonClick();
   void PlotMainPanelClick();
+  /// The recording's file: chosen through the save dialog, which switches
+  /// the recording on when a file is accepted.
+  void ViewRecordFileButtonClick();
+  /// The recording switched on or off; on without a file asks for one.
+  void ViewRecordToggled(bool on);
+  /// The current frame of the demonstration, and the plotting tab's picture
+  /// with its value labels, saved as PNG through the save dialog.
+  void SaveFramePicture();
+  void SavePlotPicture();
+
+  /// The recording of the runs (see TRunRecording).
+  const DravikRecord::TRunRecording& Recording() const { return recording_; }
 
   const DravikRun::TRunController& RunController() const { return run_; }
   /// The dialog's current file name: empty until a file is accepted.
@@ -116,6 +136,21 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   void CreatePlotSheet();
   void SetTabOrder();
   void CacheControls();
+  /// The context menus of the two pictures: each saves its picture.
+  void CreatePictureMenus();
+
+  /// Before a Start: the checkpoint and the recording as the strip beside
+  /// the Start button sets them. False when the Start is not to happen (the
+  /// user would not replace an existing file); throws when the file is
+  /// refused.
+  bool TakeRecordingSettings();
+  /// A file name from the save dialog with the given title, filter and
+  /// suffix; empty when it was cancelled.
+  QString ChooseSaveFile(const QString& title, const QString& filter, const QString& suffix,
+                         const QString& start);
+  /// The image as a PNG file under name, which appears only whole; a target
+  /// that is no regular file is refused.
+  static void WritePng(const QImage& image, const QString& name);
 
   /// Runs a button action; an error that ends it is shown and forgotten.
   template <class F>
@@ -142,6 +177,12 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   TModelWorkRunner modelWork_{[this](const QWidget* widget, const QEvent* event) {
     return ActsDuringModelWork(widget, event);
   }};
+
+  DravikRecord::TRunRecording recording_;
+  /// The file the recording goes to, as the dialog gave it; and whether the
+  /// user has agreed to its replacement since it last took a record.
+  QString recordFile_;
+  bool replaceAgreed_ = false;
 
   char decimalSeparator_ = '.';
   bool terminated_ = false;

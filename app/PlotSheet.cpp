@@ -54,6 +54,7 @@ void TMainForm::CreatePlotSheet() {
   connect(plotSheet_, &TPlotSheet::StartClicked, this, &TMainForm::PlotStartButtonClick);
   connect(plotSheet_, &TPlotSheet::OpenClicked, this, &TMainForm::PlotOpenButtonClick);
   connect(plotSheet_, &TPlotSheet::MainPanelClicked, this, &TMainForm::PlotMainPanelClick);
+  connect(plotSheet_, &TPlotSheet::SavePictureClicked, this, &TMainForm::SavePlotPicture);
 }
 
 void TMainForm::PlotOpenButtonClick() {
@@ -99,6 +100,13 @@ void TPlotSheet::CreateStartPanel() {
   openButton->setGeometry(112, 8, 100, 30);
   openButton->setAutoDefault(false);
   connect(openButton, &QPushButton::clicked, this, &TPlotSheet::OpenClicked);
+
+  auto* saveButton = new QPushButton("Сохранить рисунок…", panel);
+  saveButton->setObjectName("PlotSaveButton");
+  saveButton->setGeometry(216, 8, 130, 30);
+  saveButton->setAutoDefault(false);
+  saveButton->setToolTip("Сохранить последний построенный график в файл PNG");
+  connect(saveButton, &QPushButton::clicked, this, &TPlotSheet::SavePictureClicked);
 
   QGroupBox* settings =
       AddGroupBox(panel, "PlotStartGroupBox", QRect(8, 48, 324, 654), " Параметры построения ");
@@ -161,6 +169,17 @@ void TPlotSheet::OpenFile(const std::function<void(QFileDialog& dialog)>& exec) 
     fileName_ = dialog.selectedFiles().constFirst();
   }
   SetCaption(fileNameLabel_, fileName_);
+}
+
+void TPlotSheet::SetFileName(const QString& name) {
+  fileName_ = name;
+  SetCaption(fileNameLabel_, fileName_);
+}
+
+QImage TPlotSheet::Picture() const {
+  if (view_.Labels[0].empty()) return {};
+  // The panel as it shows the plot: the picture and the labels over it.
+  return mainPanel_->grab().toImage();
 }
 
 void TPlotSheet::Build(char decimalSeparator, DravikBase::TPixel background) {

@@ -3,6 +3,7 @@
 // dialog, with what its three handlers do.
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -39,13 +40,21 @@ class TPlotSheet : public QWidget {
 
   /// The dialog's current file name: empty until a file is accepted.
   const QString& FileName() const { return fileName_; }
+  /// Makes name the current file, as if the dialog had accepted it.
+  void SetFileName(const QString& name);
+  /// The picture of the last complete plot with its value labels, as the
+  /// plot panel shows it; a null image before the first.
+  QImage Picture() const;
   /// The Start button, the tab's default button while the settings show.
   TBitBtn* StartButton() const { return startButton_; }
+  /// The picture of the plot panel.
+  TImage* MainScreen() const { return mainScreen_; }
 
  signals:
   void OpenClicked();
   void StartClicked();
   void MainPanelClicked();
+  void SavePictureClicked();
 
  private:
   void CreateStartPanel();

@@ -1,8 +1,12 @@
 #include "app/ViewSheet.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,10 +115,17 @@ void TMainForm::CreateViewSheet() {
           &TMainForm::ViewStartDefaultButtonClick);
   connect(viewSheet_, &TViewSheet::SystemDefaultClicked, this,
           &TMainForm::ViewSystemDefaultButtonClick);
+  connect(viewSheet_, &TViewSheet::RecordFileClicked, this, &TMainForm::ViewRecordFileButtonClick);
+  connect(viewSheet_, &TViewSheet::RecordToggled, this, &TMainForm::ViewRecordToggled);
 }
 
 void TMainForm::ViewStartButtonClick() {
-  Guarded([this] { run_.ViewStartButtonClick(); });
+  Guarded([this] {
+    // A click while a run goes is its Stop; otherwise the strip's settings
+    // are taken over first, as the panels' values are at the Start.
+    if (!run_.Running() && !TakeRecordingSettings()) return;
+    run_.ViewStartButtonClick();
+  });
 }
 
 void TMainForm::ViewPauseButtonClick() {
@@ -144,6 +155,7 @@ TViewSheet::TViewSheet(TPageControl* pages, char decimalSeparator)
   CreateStartGroupBox(startPanel);
   CreateConstGroupBox(startPanel);
   CreateSystemGroupBox(startPanel);
+  CreateRecordingStrip(startPanel);
   CreateMainPanel();
 
   // On the tab itself, above both panels: visible in both states of the tab.
@@ -205,6 +217,49 @@ void TViewSheet::CreateSystemGroupBox(QWidget* panel) {
   AddParameterCheckBox(box, TControl::ViewStartCenterCheckBox, QRect(16, 224, 297, CheckBoxHeight));
   connect(AddDefaultButton(box, "ViewSystemDefaultButton"), &TBitBtn::clicked, this,
           &TViewSheet::SystemDefaultClicked);
+}
+
+void TViewSheet::CreateRecordingStrip(QWidget* panel) {
+  // Beside the Start button, above the group boxes: what is set here is
+  // taken over at the next Start, as the panels' values are.
+  TRecordingControls& r = recording_;
+  r.Record = AddCheckBox(panel, "ViewRecordCheckBox", QRect(120, 15, 128, CheckBoxHeight),
+                         "Записывать в файл", false);
+  r.Record->setToolTip(
+      "Записать расчёт в файл записи для вкладки «Построение»: он получит имя, когда расчёт "
+      "кончится (по «Стоп», при ошибке или при закрытии окна), со всеми строками до того");
+  r.FileName = AddLabel(panel, "ViewRecordFileLabel", 252, 13, QString());
+  r.FileName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  r.FileName->setGeometry(252, 12, 250, EditHeight);
+  r.ChooseFile = new QPushButton("Файл…", panel);
+  r.ChooseFile->setObjectName("ViewRecordFileButton");
+  r.ChooseFile->setGeometry(506, 10, 64, 25);
+  r.ChooseFile->setAutoDefault(false);
+  AddLabel(panel, "ViewRecordEveryLabel", 580, 16, "Циклов на строку:");
+  r.Every = new QSpinBox(panel);
+  r.Every->setObjectName("ViewRecordEveryEdit");
+  r.Every->setGeometry(676, 12, 70, EditHeight);
+  r.Every->setRange(1, std::numeric_limits<int>::max());
+  r.Every->setValue(1);
+  r.PauseAt = AddCheckBox(panel, "ViewPauseAtCheckBox", QRect(762, 15, 110, CheckBoxHeight),
+                          "Пауза на цикле", false);
+  r.PauseAt->setToolTip("Остановиться, как по кнопке «Пауза», в конце этого цикла");
+  r.PauseCycle = new QSpinBox(panel);
+  r.PauseCycle->setObjectName("ViewPauseAtEdit");
+  r.PauseCycle->setGeometry(874, 12, 80, EditHeight);
+  r.PauseCycle->setRange(1, std::numeric_limits<int>::max());
+  r.PauseCycle->setValue(3000);
+  ShowRecordFile(QString());
+  connect(r.ChooseFile, &QPushButton::clicked, this, &TViewSheet::RecordFileClicked);
+  connect(r.Record, &QCheckBox::toggled, this, &TViewSheet::RecordToggled);
+}
+
+void TViewSheet::ShowRecordFile(const QString& fileName) {
+  QLabel* label = recording_.FileName;
+  label->setToolTip(fileName);
+  const QString shown = fileName.isEmpty() ? QString("Файл не выбран") : fileName;
+  // The end of a long path says most: elided on the left.
+  label->setText(" " + label->fontMetrics().elidedText(shown, Qt::ElideLeft, label->width() - 8));
 }
 
 void TViewSheet::CreateMainPanel() {

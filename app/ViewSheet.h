@@ -5,16 +5,33 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 
 #include "app/Controls.h"
 #include "base/Controls.h"
 #include "base/ParameterTable.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
 
 namespace DravikApp {
 
 /// The demonstration tab's sheet. It adds itself to the page control, so that
 /// its controls are laid out in the window's font; the window connects its
 /// handlers to the five signals and runs the demonstration with the controls.
+/// The controls of a run's recording and checkpoint, on the start panel
+/// beside the Start button; all off as the window opens.
+struct TRecordingControls {
+  QCheckBox* Record = nullptr;        ///< "Записывать в файл"
+  QLabel* FileName = nullptr;         ///< the chosen file, or "Файл не выбран"
+  QPushButton* ChooseFile = nullptr;  ///< "Файл…"
+  QSpinBox* Every = nullptr;          ///< cycles per row, from 1
+  QCheckBox* PauseAt = nullptr;       ///< "Пауза на цикле"
+  QSpinBox* PauseCycle = nullptr;     ///< the checkpoint cycle, from 1
+};
+
 class TViewSheet : public QWidget {
   Q_OBJECT
  public:
@@ -32,6 +49,10 @@ class TViewSheet : public QWidget {
   TBitBtn* PauseButton() const { return pauseButton_; }
   /// The picture of the run-time panel.
   TImage* MainScreen() const { return mainScreen_; }
+  /// The recording's and the checkpoint's controls.
+  const TRecordingControls& Recording() const { return recording_; }
+  /// Shows the file a run will be recorded to (empty: none chosen).
+  void ShowRecordFile(const QString& fileName);
 
  signals:
   void StartClicked();
@@ -39,6 +60,8 @@ class TViewSheet : public QWidget {
   void ConstDefaultClicked();
   void StartDefaultClicked();
   void SystemDefaultClicked();
+  void RecordFileClicked();
+  void RecordToggled(bool on);
 
  private:
   void CreateStartGroupBox(QWidget* panel);
@@ -46,6 +69,7 @@ class TViewSheet : public QWidget {
   void CreateSystemGroupBox(QWidget* panel);
   void CreateMainPanel();
   void CreateMainGroupBox(QWidget* panel);
+  void CreateRecordingStrip(QWidget* panel);
 
   /// The text of an edit field for a value of its row, with the sheet's
   /// decimal separator.
@@ -56,6 +80,7 @@ class TViewSheet : public QWidget {
   TBitBtn* startButton_ = nullptr;
   TBitBtn* pauseButton_ = nullptr;
   TImage* mainScreen_ = nullptr;
+  TRecordingControls recording_;
 };
 
 }  // namespace DravikApp

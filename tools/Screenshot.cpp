@@ -3,7 +3,8 @@
 // settings it runs the heating texts of the README ("Изменение Ек" 0,01,
 // "Подведенная Ек" 1); each NAME=VALUE sets a control of the panels by its
 // object name: an edit field's text, a radio group's item index, a check
-// box's 0 or 1. At the end it prints the indicators of the last cycle.
+// box's 0 or 1. At the end it prints the indicators of the last cycle. With
+// CYCLES 0 it saves the panels as they are before a Start.
 //   xvfb-run -a -s "-screen 0 1280x800x24" ./build/tools/dravik_screenshot out.png 3000
 //       ViewStartFullEkEdit=1 ViewStartStepKindGroup=1   (on the same line)
 #include <QApplication>
@@ -76,6 +77,11 @@ int main(int argc, char** argv) {
     }
   }
   form.show();
+  if (cycles == 0) {
+    // The panels before a Start.
+    QApplication::processEvents();
+    return form.grab().save(file) ? 0 : 1;
+  }
   bool saved = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
