@@ -76,6 +76,13 @@ using DravikReference::ModelCycle;
 using DravikReference::StartModelRun;
 using DravikReference::TStep;
 
+// A fresh run of n molecules on the given number of threads. The set-up
+// resets the model, thread count included, so the count is set after it.
+void StartRun(std::int32_t n, int threads) {
+  StartModelRun(n, 1);
+  SetPairThreads(threads);
+}
+
 // Runs whole model cycles until both the cycle count and the time are
 // reached; returns cycles per second. The first cycle of a run is not
 // timed: the set-up leaves the pass tables unfilled (so that a stop is seen
@@ -207,8 +214,7 @@ void PrintPass(const char* pass, const char* scheme, std::int32_t n, int threads
 // and with reference a chunk of the reference's cycles.
 void PassFigures(const DravikReference::TScheme& scheme, std::int32_t n, int threads, int rounds,
                  int chunk, bool reference, double perNs) {
-  SetPairThreads(threads);
-  StartModelRun(n, 1);
+  StartRun(n, threads);
   ModelCycle(scheme.fast, &CountEnergies);  // the first cycle takes the tables' pages
   TBest cycle, force, portable, energy, plain;
   std::vector<double> ratios, loopRatios;
@@ -295,8 +301,7 @@ void ScalingFigures(const DravikReference::TScheme& scheme, std::int32_t n, int 
 // Runs the given passes of one thread and nothing else worth counting:
 // the child that --instructions runs under callgrind.
 void CountedPasses(const std::string& pass, std::int32_t n, int repeats) {
-  SetPairThreads(1);
-  StartModelRun(n, 1);
+  StartRun(n, 1);
   ModelCycle(&StepVerlet, &CountEnergies);
   for (int i = 0; i < repeats; ++i) {
     OneForcePass();
@@ -446,8 +451,7 @@ int main(int argc, char** argv) {
       for (int round = 0; round < rounds; ++round) {
         double fast = 0;
         for (std::size_t t = 0; t < threadCounts.size(); ++t) {
-          SetPairThreads(threadCounts[t]);
-          StartModelRun(n, 1);
+          StartRun(n, threadCounts[t]);
           fast = TimeCycles(s.fast, &CountEnergies, minCycles, minSeconds);
           model[t].push_back(fast);
         }
@@ -459,8 +463,7 @@ int main(int argc, char** argv) {
 #endif
         if (reference) {
           const int threads = PairThreads();
-          SetPairThreads(1);
-          StartModelRun(n, 1);
+          StartRun(n, 1);
           plain.push_back(TimeCycles(s.reference, &DravikReference::CountEnergies, 2, minSeconds));
           plainRatio.push_back(fast / plain.back());  // the last model figure / reference
           SetPairThreads(threads);
@@ -486,8 +489,7 @@ int main(int argc, char** argv) {
   if (defaultRun && (scheme == "all" || scheme == "Verlet")) {
     for (std::int32_t n : {250, 500, 2000, 4000}) {
       for (int threads : threadCounts) {
-        SetPairThreads(threads);
-        StartModelRun(n, 1);
+        StartRun(n, threads);
         const double fast = TimeCycles(&StepVerlet, &CountEnergies, minCycles, minSeconds);
         std::printf("bench scheme=Verlet n=%d threads=%d cycles_per_s=%.1f\n", ConstN,
                     PairThreads(), fast);
