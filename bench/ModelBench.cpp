@@ -298,14 +298,23 @@ void ScalingFigures(const DravikReference::TScheme& scheme, std::int32_t n, int 
   }
 }
 
-// Runs the given passes of one thread and nothing else worth counting:
-// the child that --instructions runs under callgrind.
+// The passes that --instructions counts: callgrind counts inside these
+// functions only, so the set-up's passes are left out.
+[[gnu::noinline]] void CountedForcePass() { OneForcePass(); }
+[[gnu::noinline]] void CountedEnergyPass() { AccountEnergies(); }
+
+// Runs the given passes on one thread: the child that --instructions runs
+// under callgrind.
 void CountedPasses(const std::string& pass, std::int32_t n, int repeats) {
   StartRun(n, 1);
   ModelCycle(&StepVerlet, &CountEnergies);
   for (int i = 0; i < repeats; ++i) {
-    OneForcePass();
-    if (pass == "energy") AccountEnergies();
+    if (pass == "energy") {
+      OneForcePass();
+      CountedEnergyPass();
+    } else {
+      CountedForcePass();
+    }
   }
 }
 
@@ -321,7 +330,7 @@ bool PrintInstructions(const char* self, std::int32_t n) {
   const struct {
     const char* pass;
     const char* function;
-  } passes[] = {{"force", "DravikCore::ForcePass*"}, {"energy", "DravikCore::AccountEnergies*"}};
+  } passes[] = {{"force", "*CountedForcePass*"}, {"energy", "*CountedEnergyPass*"}};
   for (const auto& p : passes) {
     const std::string out = "/tmp/dravik_bench_callgrind." + std::to_string(getpid());
     const std::string command =
