@@ -31,9 +31,10 @@
 //              (the force pass on the same positions, and whole cycles):
 //     bench scaling pass=force n=1000 one_ns_per_pair=30.1 two_ns_per_pair=16.2
 //           speedup=1.86 round_speedup_median=1.84
-//   --instructions  instructions per pair of the force and energy passes,
-//              counted by valgrind's callgrind (the bench runs itself under
-//              it), where valgrind is installed
+//   --instructions  instructions per pair of the force pass (and of its
+//              portable loops where the x87 ones are built: pass=portable)
+//              and of the energy pass, counted by valgrind's callgrind (the
+//              bench runs itself under it), where valgrind is installed
 //   --chunk C  passes or cycles in one timed chunk (1); --rounds R (20 in
 //              these modes) chunks of each figure in turn. Where the x87 row
 //              loops are built, --passes also times the portable loops on
@@ -309,6 +310,7 @@ void CountedPasses(const std::string& pass, std::int32_t n, int repeats) {
   StartRun(n, 1);
   ModelCycle(&StepVerlet, &CountEnergies);
   for (int i = 0; i < repeats; ++i) {
+    if (pass == "portable") SetRowLoop(TRowLoop::Portable);
     if (pass == "energy") {
       OneForcePass();
       CountedEnergyPass();
@@ -330,8 +332,11 @@ bool PrintInstructions(const char* self, std::int32_t n) {
   const struct {
     const char* pass;
     const char* function;
-  } passes[] = {{"force", "*CountedForcePass*"}, {"energy", "*CountedEnergyPass*"}};
+  } passes[] = {{"force", "*CountedForcePass*"},
+                {"portable", "*CountedForcePass*"},
+                {"energy", "*CountedEnergyPass*"}};
   for (const auto& p : passes) {
+    if (std::string(p.pass) == "portable" && !X87RowLoopBuilt()) continue;
     const std::string out = "/tmp/dravik_bench_callgrind." + std::to_string(getpid());
     const std::string command =
         std::string("valgrind --tool=callgrind --collect-atstart=no ") + "--toggle-collect='" +
