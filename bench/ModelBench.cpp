@@ -23,9 +23,10 @@
 //              the time per pair of the fastest chunk over the rounds, in
 //              time-stamp counter ticks (calibrated against the clock at
 //              start) and in nanoseconds, and the process CPU time per pair
-//              of that chunk; with --reference the whole cycle of the
-//              reference too, and the median over rounds of the ratio
-//              within each round:
+//              of that chunk; energy_in_cycle is the energy pass timed
+//              inside the cycles (its kept potentials no longer cached); with --reference the whole
+//              cycle of the reference too, and the median over rounds of the ratio within each
+//              round:
 //     bench pass=force scheme=Verlet n=1000 threads=1 tsc_per_pair=81.2 ...
 //   --scaling  one and two threads on the same chunks, round after round
 //              (the force pass on the same positions, and whole cycles):
@@ -209,6 +210,16 @@ void PrintPass(const char* pass, const char* scheme, std::int32_t n, int threads
       b.best.cpu / pairs, extra);
 }
 
+// The energy pass as a cycle meets it (its kept potentials written a
+// force pass earlier, no longer in the caches): CountEnergies timed inside
+// the cycle, its ticks and CPU time added here.
+TChunk gEnergyInCycle;
+void TimedCountEnergies() {
+  const TChunk c = TimeChunk(1, [] { CountEnergies(); });
+  gEnergyInCycle.ticks += c.ticks;
+  gEnergyInCycle.cpu += c.cpu;
+}
+
 // The per-pass figures of one scheme: each round times a chunk of whole
 // cycles, of force passes and of energy passes (each after a force pass at
 // the same positions, so that it takes the kept potentials as in a cycle),
@@ -217,12 +228,14 @@ void PassFigures(const DravikReference::TScheme& scheme, std::int32_t n, int thr
                  int chunk, bool reference, double perNs) {
   StartRun(n, threads);
   ModelCycle(scheme.fast, &CountEnergies);  // the first cycle takes the tables' pages
-  TBest cycle, force, portable, energy, plain;
+  TBest cycle, force, portable, energy, inCycle, plain;
   std::vector<double> ratios, loopRatios;
   const bool pairLoops = X87RowLoopBuilt() && RowLoop() == TRowLoop::X87;
   for (int round = 0; round < rounds; ++round) {
-    const TChunk c = TimeChunk(chunk, [&] { ModelCycle(scheme.fast, &CountEnergies); });
+    gEnergyInCycle = {};
+    const TChunk c = TimeChunk(chunk, [&] { ModelCycle(scheme.fast, &TimedCountEnergies); });
     cycle.Take(c);
+    inCycle.Take(gEnergyInCycle);
     const TChunk f = TimeChunk(chunk, [] { OneForcePass(); });
     force.Take(f);
     if (pairLoops) {
@@ -256,6 +269,7 @@ void PassFigures(const DravikReference::TScheme& scheme, std::int32_t n, int thr
     PrintPass("force", scheme.name, n, threads, portable, chunk, perNs, extra);
   }
   PrintPass("energy", scheme.name, n, threads, energy, chunk, perNs);
+  PrintPass("energy_in_cycle", scheme.name, n, threads, inCycle, chunk, perNs);
   if (reference) {
     char extra[64];
     std::snprintf(extra, sizeof extra, " impl=reference ratio=%.2f", Median(ratios));
