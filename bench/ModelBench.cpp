@@ -295,7 +295,6 @@ void ScalingFigures(const DravikReference::TScheme& scheme, std::int32_t n, int 
       TChunk c[2];
       for (int t = 0; t < 2; ++t) {
         SetPairThreads(t + 1);
-        OneForcePass();  // wakes the workers
         c[t] = p.cycle ? TimeChunk(chunk, [&] { ModelCycle(scheme.fast, &CountEnergies); })
                        : TimeChunk(chunk, [] { OneForcePass(); });
         best[t].Take(c[t]);
