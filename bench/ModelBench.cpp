@@ -232,6 +232,10 @@ void PassFigures(const DravikReference::TScheme& scheme, std::int32_t n, int thr
   std::vector<double> ratios, loopRatios;
   const bool pairLoops = X87RowLoopBuilt() && RowLoop() == TRowLoop::X87;
   for (int round = 0; round < rounds; ++round) {
+    // One cycle untimed first: the passes timed alone below leave the kept
+    // potentials as no cycle does, and the next cycle would compute its
+    // energies afresh.
+    ModelCycle(scheme.fast, &CountEnergies);
     gEnergyInCycle = {};
     const TChunk c = TimeChunk(chunk, [&] { ModelCycle(scheme.fast, &TimedCountEnergies); });
     cycle.Take(c);
