@@ -24,7 +24,7 @@
 //              time-stamp counter ticks (calibrated against the clock at
 //              start) and in nanoseconds, and the process CPU time per pair
 //              of that chunk; energy_in_cycle is the energy pass timed
-//              inside the cycles (its kept potentials no longer cached); with --reference the whole
+//              inside the cycles; with --reference the whole
 //              cycle of the reference too, and the median over rounds of the ratio within each
 //              round:
 //     bench pass=force scheme=Verlet n=1000 threads=1 tsc_per_pair=81.2 ...
@@ -210,9 +210,8 @@ void PrintPass(const char* pass, const char* scheme, std::int32_t n, int threads
       b.best.cpu / pairs, extra);
 }
 
-// The energy pass as a cycle meets it (its kept potentials written a
-// force pass earlier, no longer in the caches): CountEnergies timed inside
-// the cycle, its ticks and CPU time added here.
+// The energy pass as a cycle meets it: CountEnergies timed inside the
+// cycle, its ticks and CPU time added here.
 TChunk gEnergyInCycle;
 void TimedCountEnergies() {
   const TChunk c = TimeChunk(1, [] { CountEnergies(); });
