@@ -16,22 +16,58 @@
 // pass for 2, 4 and 8 threads: the largest number of pairs any thread
 // evaluates over the mean (1 is a perfect share-out):
 //   bench balance n=1000 threads=4 largest_over_mean=1.002
+//
+// Figures that hold still on a shared machine (the cycles-per-second
+// figures above move with whatever else runs):
+//   --passes   per pass (the whole cycle, the force pass, the energy pass)
+//              the time per pair of the fastest chunk over the rounds, in
+//              time-stamp counter ticks (calibrated against the clock at
+//              start) and in nanoseconds, and the process CPU time per pair
+//              of that chunk; energy_in_cycle is the energy pass timed
+//              inside the cycles; with --reference the whole
+//              cycle of the reference too, and the median over rounds of the ratio within each
+//              round:
+//     bench pass=force scheme=Verlet n=1000 threads=1 tsc_per_pair=81.2 ...
+//   --scaling  one and two threads on the same chunks, round after round
+//              (the force pass on the same positions, and whole cycles):
+//     bench scaling pass=force n=1000 one_ns_per_pair=30.1 two_ns_per_pair=16.2
+//           speedup=1.86 round_speedup_median=1.84
+//   --instructions  instructions per pair of the force pass (and of its
+//              portable loops where the x87 ones are built: pass=portable)
+//              and of the energy pass, counted by valgrind's callgrind (the
+//              bench runs itself under it), where valgrind is installed
+//   --chunk C  passes or cycles in one timed chunk (1); --rounds R (20 in
+//              these modes) chunks of each figure in turn. Where the x87 row
+//              loops are built, --passes also times the portable loops on
+//              the same positions (loop=portable, with the median ratio of
+//              CPU times within a round); the reference's ratio is of CPU
+//              times too.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "model/DravikCore.h"
+#include "model/EnergyAccounting.h"
 #include "model/ForcePasses.h"
+#include "model/PairLaw.h"
 #include "model/PairScratch.h"
 #include "model/PairWorkers.h"
 #include "reference/ModelCycle.h"
 #include "reference/ReferenceModel.h"
 #ifdef DRAVIK_BENCH_WINDOW
 #include "bench/WindowBench.h"
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
 #endif
 
 using namespace DravikCore;
@@ -41,6 +77,13 @@ namespace {
 using DravikReference::ModelCycle;
 using DravikReference::StartModelRun;
 using DravikReference::TStep;
+
+// A fresh run of n molecules on the given number of threads. The set-up
+// resets the model, thread count included, so the count is set after it.
+void StartRun(std::int32_t n, int threads) {
+  StartModelRun(n, 1);
+  SetPairThreads(threads);
+}
 
 // Runs whole model cycles until both the cycle count and the time are
 // reached; returns cycles per second. The first cycle of a run is not
@@ -89,6 +132,250 @@ std::vector<std::int32_t> ParseSizes(const char* text) {
   return sizes;
 }
 
+// The time-stamp counter, or the steady clock in nanoseconds where there is
+// none; ticks per nanosecond measured once against the steady clock.
+std::uint64_t Ticks() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __rdtsc();
+#else
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+#endif
+}
+
+double TicksPerNanosecond() {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const std::uint64_t t0 = Ticks();
+  while (Clock::now() - start < std::chrono::milliseconds(200)) {
+  }
+  const std::uint64_t t1 = Ticks();
+  return static_cast<double>(t1 - t0) /
+         std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+double CpuNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e9 + t.tv_nsec;
+}
+
+// One timed chunk: counter ticks and process CPU nanoseconds.
+struct TChunk {
+  double ticks = 0, cpu = 0;
+};
+
+template <class F>
+TChunk TimeChunk(int repeats, F&& work) {
+  const double cpu0 = CpuNanoseconds();
+  const std::uint64_t t0 = Ticks();
+  for (int i = 0; i < repeats; ++i) work();
+  const std::uint64_t t1 = Ticks();
+  return {static_cast<double>(t1 - t0), CpuNanoseconds() - cpu0};
+}
+
+// The fastest of a figure's chunks: on a shared machine a chunk is only
+// ever slowed by other work, so the minimum is the figure's own cost.
+// Each of the two measures is taken at its own minimum.
+struct TBest {
+  TChunk best{1e300, 1e300};
+  void Take(const TChunk& c) {
+    best.ticks = std::min(best.ticks, c.ticks);
+    best.cpu = std::min(best.cpu, c.cpu);
+  }
+};
+
+long double Pairs(std::int32_t n) { return static_cast<long double>(n) * (n - 1) / 2; }
+
+// One force pass at the molecules' present positions, as a step takes it.
+void OneForcePass() {
+  const std::int32_t n = ConstN;
+  TPairScratch& s = PairScratchFor(n);
+  for (std::int32_t k = 1; k <= n; ++k) {
+    s.X[k] = Atoms[k].X;
+    s.Y[k] = Atoms[k].Y;
+  }
+  long double least = CurrentMinR;
+  ForcePass(s, n, TPairLaw::Current(), &least);
+}
+
+void PrintPass(const char* pass, const char* scheme, std::int32_t n, int threads, const TBest& b,
+               int repeats, double perNs, const char* extra = "") {
+  const double pairs = static_cast<double>(Pairs(n)) * repeats;
+  std::printf(
+      "bench pass=%s scheme=%s n=%d threads=%d tsc_per_pair=%.1f ns_per_pair=%.2f "
+      "cpu_ns_per_pair=%.2f%s\n",
+      pass, scheme, n, threads, b.best.ticks / pairs, b.best.ticks / perNs / pairs,
+      b.best.cpu / pairs, extra);
+}
+
+// The energy pass as a cycle meets it: CountEnergies timed inside the
+// cycle, its ticks and CPU time added here.
+TChunk gEnergyInCycle;
+void TimedCountEnergies() {
+  const TChunk c = TimeChunk(1, [] { CountEnergies(); });
+  gEnergyInCycle.ticks += c.ticks;
+  gEnergyInCycle.cpu += c.cpu;
+}
+
+// The per-pass figures of one scheme: each round times a chunk of whole
+// cycles, of force passes and of energy passes (each after a force pass at
+// the same positions, so that it takes the kept potentials as in a cycle),
+// and with reference a chunk of the reference's cycles.
+void PassFigures(const DravikReference::TScheme& scheme, std::int32_t n, int threads, int rounds,
+                 int chunk, bool reference, double perNs) {
+  StartRun(n, threads);
+  ModelCycle(scheme.fast, &CountEnergies);  // the first cycle takes the tables' pages
+  TBest cycle, force, portable, energy, inCycle, plain;
+  std::vector<double> ratios, loopRatios;
+  const bool pairLoops = X87RowLoopBuilt() && RowLoop() == TRowLoop::X87;
+  for (int round = 0; round < rounds; ++round) {
+    // One cycle untimed first: the passes timed alone below leave the kept
+    // potentials as no cycle does, and the next cycle would compute its
+    // energies afresh.
+    ModelCycle(scheme.fast, &CountEnergies);
+    gEnergyInCycle = {};
+    const TChunk c = TimeChunk(chunk, [&] { ModelCycle(scheme.fast, &TimedCountEnergies); });
+    cycle.Take(c);
+    inCycle.Take(gEnergyInCycle);
+    const TChunk f = TimeChunk(chunk, [] { OneForcePass(); });
+    force.Take(f);
+    if (pairLoops) {
+      // The portable row loops on the same positions, for the ratio.
+      SetRowLoop(TRowLoop::Portable);
+      const TChunk p = TimeChunk(chunk, [] { OneForcePass(); });
+      SetRowLoop(TRowLoop::X87);
+      portable.Take(p);
+      loopRatios.push_back(p.cpu / f.cpu);
+    }
+    TBest e;
+    for (int i = 0; i < chunk; ++i) {
+      OneForcePass();
+      e.Take(TimeChunk(1, [] { AccountEnergies(); }));
+    }
+    energy.Take(TChunk{e.best.ticks * chunk, e.best.cpu * chunk});
+    if (reference) {
+      SetPairThreads(1);
+      const TChunk r =
+          TimeChunk(1, [&] { ModelCycle(scheme.reference, &DravikReference::CountEnergies); });
+      SetPairThreads(threads);
+      plain.Take(TChunk{r.ticks * chunk, r.cpu * chunk});
+      ratios.push_back(r.cpu * chunk / c.cpu);
+    }
+  }
+  PrintPass("cycle", scheme.name, n, threads, cycle, chunk, perNs);
+  PrintPass("force", scheme.name, n, threads, force, chunk, perNs);
+  if (pairLoops) {
+    char extra[64];
+    std::snprintf(extra, sizeof extra, " loop=portable ratio=%.2f", Median(loopRatios));
+    PrintPass("force", scheme.name, n, threads, portable, chunk, perNs, extra);
+  }
+  PrintPass("energy", scheme.name, n, threads, energy, chunk, perNs);
+  PrintPass("energy_in_cycle", scheme.name, n, threads, inCycle, chunk, perNs);
+  if (reference) {
+    char extra[64];
+    std::snprintf(extra, sizeof extra, " impl=reference ratio=%.2f", Median(ratios));
+    PrintPass("cycle", scheme.name, n, 1, plain, chunk, perNs, extra);
+  }
+  std::fflush(stdout);
+}
+
+// One and two threads on the same chunks, in turn within each round: the
+// force pass on the same positions, and whole cycles of the scheme.
+void ScalingFigures(const DravikReference::TScheme& scheme, std::int32_t n, int rounds, int chunk,
+                    double perNs) {
+  StartModelRun(n, 1);
+  ModelCycle(scheme.fast, &CountEnergies);
+  const struct {
+    const char* pass;
+    bool cycle;
+  } passes[] = {{"force", false}, {"cycle", true}};
+  for (const auto& p : passes) {
+    TBest best[2];
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+      TChunk c[2];
+      for (int t = 0; t < 2; ++t) {
+        SetPairThreads(t + 1);
+        c[t] = p.cycle ? TimeChunk(chunk, [&] { ModelCycle(scheme.fast, &CountEnergies); })
+                       : TimeChunk(chunk, [] { OneForcePass(); });
+        best[t].Take(c[t]);
+      }
+      ratios.push_back(c[0].ticks / c[1].ticks);  // wall time: the threads overlap
+    }
+    const double pairs = static_cast<double>(Pairs(n)) * chunk;
+    std::printf(
+        "bench scaling pass=%s scheme=%s n=%d one_ns_per_pair=%.2f two_ns_per_pair=%.2f "
+        "speedup=%.2f round_speedup_median=%.2f\n",
+        p.pass, scheme.name, n, best[0].best.ticks / perNs / pairs,
+        best[1].best.ticks / perNs / pairs, best[0].best.ticks / best[1].best.ticks,
+        Median(ratios));
+    std::fflush(stdout);
+  }
+}
+
+// The passes that --instructions counts: callgrind counts inside these
+// functions only, so the set-up's passes are left out.
+[[gnu::noinline]] void CountedForcePass() { OneForcePass(); }
+[[gnu::noinline]] void CountedEnergyPass() { AccountEnergies(); }
+
+// Runs the given passes on one thread: the child that --instructions runs
+// under callgrind.
+void CountedPasses(const std::string& pass, std::int32_t n, int repeats) {
+  StartRun(n, 1);
+  ModelCycle(&StepVerlet, &CountEnergies);
+  for (int i = 0; i < repeats; ++i) {
+    if (pass == "portable") SetRowLoop(TRowLoop::Portable);
+    if (pass == "energy") {
+      OneForcePass();
+      CountedEnergyPass();
+    } else {
+      CountedForcePass();
+    }
+  }
+}
+
+// Instructions per pair of the force and the energy pass, by callgrind
+// counting only inside the pass's function; false where valgrind is not
+// installed.
+bool PrintInstructions(const char* self, std::int32_t n) {
+  if (std::system("valgrind --version >/dev/null 2>&1") != 0) {
+    std::printf("bench instructions unavailable: valgrind is not installed\n");
+    return false;
+  }
+  const int repeats = 2;
+  const struct {
+    const char* pass;
+    const char* function;
+  } passes[] = {{"force", "*CountedForcePass*"},
+                {"portable", "*CountedForcePass*"},
+                {"energy", "*CountedEnergyPass*"}};
+  for (const auto& p : passes) {
+    if (std::string(p.pass) == "portable" && !X87RowLoopBuilt()) continue;
+    const std::string out = "/tmp/dravik_bench_callgrind." + std::to_string(getpid());
+    const std::string command =
+        std::string("valgrind --tool=callgrind --collect-atstart=no ") + "--toggle-collect='" +
+        p.function + "' --callgrind-out-file=" + out + " '" + self + "' --counted " + p.pass + " " +
+        std::to_string(n) + " " + std::to_string(repeats) + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+      std::printf("bench instructions unavailable: callgrind failed\n");
+      return false;
+    }
+    std::ifstream file(out);
+    std::string line;
+    double total = -1;
+    while (std::getline(file, line))
+      if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
+        total = std::atof(line.c_str() + line.find(':') + 1);
+    std::remove(out.c_str());
+    std::printf("bench instructions pass=%s n=%d threads=1 instructions_per_pair=%.1f\n", p.pass, n,
+                total / (static_cast<double>(Pairs(n)) * repeats));
+    std::fflush(stdout);
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,7 +386,14 @@ int main(int argc, char** argv) {
   double minSeconds = 1.0;
   bool reference = false;
   bool window = false;
+  bool passes = false, scaling = false, instructions = false;
+  bool roundsGiven = false;
+  int chunk = 1;
   std::vector<int> threadCounts = {1, 2};
+  if (argc == 5 && std::string(argv[1]) == "--counted") {
+    CountedPasses(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    return 0;
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -111,6 +405,15 @@ int main(int argc, char** argv) {
       minCycles = std::atoi(argv[++i]);
     } else if (arg == "--rounds" && hasValue) {
       rounds = std::max(1, std::atoi(argv[++i]));
+      roundsGiven = true;
+    } else if (arg == "--chunk" && hasValue) {
+      chunk = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--passes") {
+      passes = true;
+    } else if (arg == "--scaling") {
+      scaling = true;
+    } else if (arg == "--instructions") {
+      instructions = true;
     } else if (arg == "--seconds" && hasValue) {
       minSeconds = std::atof(argv[++i]);
     } else if (arg == "--threads" && hasValue) {
@@ -139,13 +442,32 @@ int main(int argc, char** argv) {
                    "usage: dravik_bench [--scheme Verlet|RungeKutta|Euler|all] [--n N[,N...]]\n"
                    "                    [--cycles C] [--seconds S] [--threads P[,P...]|both|all]\n"
                    "                    [--reference]\n"
-                   "                    [--window] [--rounds R]\n");
+                   "                    [--window] [--rounds R]\n"
+                   "                    [--passes] [--scaling] [--instructions] [--chunk C]\n");
       return 2;
     }
   }
 
   const bool defaultRun = sizes.empty();
   if (defaultRun) sizes = {1000};
+  if (passes || scaling || instructions) {
+    if (!roundsGiven) rounds = 20;
+    const double perNs = TicksPerNanosecond();
+    std::printf("bench tsc_per_ns=%.3f\n", perNs);
+    for (const DravikReference::TScheme& s : DravikReference::Schemes) {
+      if (scheme != "all" && scheme != s.name) continue;
+      for (std::int32_t n : sizes) {
+        if (passes)
+          for (int threads : threadCounts)
+            PassFigures(s, n, threads, rounds, chunk, reference && threads == threadCounts[0],
+                        perNs);
+        if (scaling) ScalingFigures(s, n, rounds, chunk, perNs);
+      }
+    }
+    if (instructions)
+      for (std::int32_t n : sizes) PrintInstructions(argv[0], n);
+    return 0;
+  }
   int schemeIndex = -1;
   for (const DravikReference::TScheme& s : DravikReference::Schemes) {
     ++schemeIndex;
@@ -159,8 +481,7 @@ int main(int argc, char** argv) {
       for (int round = 0; round < rounds; ++round) {
         double fast = 0;
         for (std::size_t t = 0; t < threadCounts.size(); ++t) {
-          SetPairThreads(threadCounts[t]);
-          StartModelRun(n, 1);
+          StartRun(n, threadCounts[t]);
           fast = TimeCycles(s.fast, &CountEnergies, minCycles, minSeconds);
           model[t].push_back(fast);
         }
@@ -172,8 +493,7 @@ int main(int argc, char** argv) {
 #endif
         if (reference) {
           const int threads = PairThreads();
-          SetPairThreads(1);
-          StartModelRun(n, 1);
+          StartRun(n, 1);
           plain.push_back(TimeCycles(s.reference, &DravikReference::CountEnergies, 2, minSeconds));
           plainRatio.push_back(fast / plain.back());  // the last model figure / reference
           SetPairThreads(threads);
@@ -199,8 +519,7 @@ int main(int argc, char** argv) {
   if (defaultRun && (scheme == "all" || scheme == "Verlet")) {
     for (std::int32_t n : {250, 500, 2000, 4000}) {
       for (int threads : threadCounts) {
-        SetPairThreads(threads);
-        StartModelRun(n, 1);
+        StartRun(n, threads);
         const double fast = TimeCycles(&StepVerlet, &CountEnergies, minCycles, minSeconds);
         std::printf("bench scheme=Verlet n=%d threads=%d cycles_per_s=%.1f\n", ConstN,
                     PairThreads(), fast);

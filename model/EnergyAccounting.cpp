@@ -49,18 +49,50 @@ TPotentialCache* MatchPotentialCache(TPairScratch& s, std::int32_t n, const TPai
 // each pair evaluated once and kept for the partner's lower row.
 //
 // With a cache, a pair whose two molecules still stand where the last force
-// pass met them takes the potential that pass kept, and a pair with a moved
+// pass met them takes the potential that pass kept (allValid: every
+// molecule does), and a pair with a moved
 // molecule has its potential computed and written over the kept one, so the
 // cache's triangle then holds every pair's potential at the present
 // positions for the lower rows to read. Without one, the potentials go to
 // the lower triangle PairU (or nowhere when it did not fit).
 void UpperRows(TPairScratch& s, std::int32_t n, const TPairLaw& law, TPotentialCache* cache,
-               std::int32_t from, std::int32_t to) {
+               bool allValid, std::int32_t from, std::int32_t to) {
   const long double* const x = s.X;
   const long double* const y = s.Y;
   long double* const pairU = s.PairU;
   const std::uint8_t* const valid = s.Valid;
-  for (std::int32_t k = from; k < to; ++k) {
+  std::int32_t k = from;
+  if (cache != nullptr && allValid) {
+    // Every potential is the kept one: the rows are plain sums, taken four
+    // side by side, each in its own order (its first partners, then the
+    // partners the four share), so the loads of one row overlap the
+    // additions of the others.
+    for (; k + 3 < to; k += 4) {
+      if (StopRequested()) return;
+      const long double* const u0 = cache->U + (UpperIndex(n, k, k + 1) - (k + 1));  // + j
+      const long double* const u1 = cache->U + (UpperIndex(n, k + 1, k + 2) - (k + 2));
+      const long double* const u2 = cache->U + (UpperIndex(n, k + 2, k + 3) - (k + 3));
+      const long double* const u3 = cache->U + (UpperIndex(n, k + 3, k + 4) - (k + 4));
+      long double e0 = 0, e1 = 0, e2 = 0, e3 = 0;
+      e0 += u0[k + 1];
+      e0 += u0[k + 2];
+      e0 += u0[k + 3];
+      e1 += u1[k + 2];
+      e1 += u1[k + 3];
+      e2 += u2[k + 3];
+      for (std::int32_t j = k + 4; j <= n; ++j) {
+        e0 += u0[j];
+        e1 += u1[j];
+        e2 += u2[j];
+        e3 += u3[j];
+      }
+      s.EpUpper[k] = e0;
+      s.EpUpper[k + 1] = e1;
+      s.EpUpper[k + 2] = e2;
+      s.EpUpper[k + 3] = e3;
+    }
+  }
+  for (; k < to; ++k) {
     if (StopRequested()) break;
     long double ep = 0;
     const long double xk = x[k];
@@ -193,6 +225,8 @@ void AccountEnergies() {
   }
 
   TPotentialCache* const cache = MatchPotentialCache(s, n, law);
+  bool allValid = cache != nullptr;
+  for (std::int32_t k = 1; allValid && k <= n; ++k) allValid = s.Valid[k] != 0;
 
   // The pair sums of each molecule do not depend on the others', so the
   // molecules are shared by the threads, each taking as many pairs; the
@@ -203,7 +237,9 @@ void AccountEnergies() {
     std::int32_t bounds[MaxPairThreads + 1];
     SplitRows(
         n, parts, [n](std::int32_t k) { return n - k; }, bounds);
-    auto upper = [&](int part) { UpperRows(s, n, law, cache, bounds[part], bounds[part + 1]); };
+    auto upper = [&](int part) {
+      UpperRows(s, n, law, cache, allValid, bounds[part], bounds[part + 1]);
+    };
     RunOnThreads(parts, upper);
     SplitRows(
         n, parts, [](std::int32_t k) { return k - 1; }, bounds);
@@ -212,7 +248,7 @@ void AccountEnergies() {
     };
     if (!StopRequested()) RunOnThreads(parts, complete);
   } else {
-    UpperRows(s, n, law, cache, 1, n + 1);
+    UpperRows(s, n, law, cache, allValid, 1, n + 1);
     if (!StopRequested()) CompleteMolecules(s, n, law, cache, 1, n + 1);
   }
   // The cache now holds the potentials at the present positions for moved

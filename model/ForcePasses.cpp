@@ -23,12 +23,44 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <cmath>
 
 #include "model/PairWorkers.h"
+#ifdef DRAVIK_X87_KERNEL
+#include "model/ForceKernelX87.h"
+#endif
 
 namespace DravikCore {
 
 namespace {
+
+TRowLoop gRowLoop = X87RowLoopBuilt() ? TRowLoop::X87 : TRowLoop::Portable;
+
+#ifdef DRAVIK_X87_KERNEL
+// The law constants and every position of a pass split into exact double
+// pairs for the x87 row loops; false when one of them has no exact split,
+// or the least distance so far is a NaN, and the pass then takes the
+// portable loops.
+bool PrepareX87(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double least,
+                TX87Row& row) {
+  if (std::isnan(least)) return false;
+  const long double constants[6] = {law.R06, law.Attract, law.Repel, law.R012, law.MinusU0, law.U0};
+  for (int c = 0; c < 6; ++c)
+    if (!SplitExactly(constants[c], row.Law[2 * c], row.Law[2 * c + 1])) return false;
+  double* const split = s.Split;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    if (!SplitExactly(s.X[k], split[4 * k], split[4 * k + 1]) ||
+        !SplitExactly(s.Y[k], split[4 * k + 2], split[4 * k + 3]))
+      return false;
+  }
+  return true;
+}
+
+// Sets the row molecule k of the x87 row loops.
+void SetX87Row(TX87Row& row, const double* split, std::int32_t k) {
+  for (int c = 0; c < 4; ++c) row.Row[c] = split[4 * k + c];
+}
+#endif
 
 // What every piece of one pass works on: the scratch's positions and forces,
 // the molecule count, the pair law, and where the pair potentials are kept
@@ -39,6 +71,8 @@ struct TPassContext {
   std::int32_t n;
   const TPairLaw& law;
   long double* keptU;
+  // The split law of the x87 row loops, or null for the portable loops.
+  const void* x87 = nullptr;
 };
 
 // The contribution of molecule j to molecule k, where (dx, dy) is k's
@@ -82,6 +116,22 @@ long double BlockPass(const TPassContext& pass, std::int32_t lo, std::int32_t hi
     long double fxk = fx[k];
     long double fyk = fy[k];
     const std::int64_t rowBase = UpperIndex(n, k, k + 1) - (k + 1);  // + j: the pair (k, j)
+#ifdef DRAVIK_X87_KERNEL
+    if (Keep && pass.x87 != nullptr) {
+      if (k + 1 > hi) continue;
+      TX87Row row = *static_cast<const TX87Row*>(pass.x87);
+      row.Least = least;
+      row.Bound = DoubleBoundAbove(least);
+      SetX87Row(row, s.Split, k);
+      row.SumX = fxk;
+      row.SumY = fyk;
+      X87BlockRow(row, s.Split, fx, fy, keptU + rowBase, k + 1, hi + 1);
+      least = row.Least;
+      fx[k] = row.SumX;
+      fy[k] = row.SumY;
+      continue;
+    }
+#endif
     for (std::int32_t j = k + 1; j <= hi; ++j) {
       long double cx, cy;
       Contribution<Keep>(law, xk - x[j], yk - y[j], least, cx, cy,
@@ -159,6 +209,19 @@ long double RectanglePass(const TPassContext& pass, const TStrip& strip, std::in
     long double* const rowX = keptX + static_cast<std::int64_t>(a - strip.lo) * strip.width;
     long double* const rowY = keptY + static_cast<std::int64_t>(a - strip.lo) * strip.width;
     const std::int64_t rowBase = UpperIndex(n, a, a + 1) - (a + 1);  // + b: the pair (a, b)
+#ifdef DRAVIK_X87_KERNEL
+    if (Keep && pass.x87 != nullptr) {
+      if (from >= to) continue;
+      TX87Row row = *static_cast<const TX87Row*>(pass.x87);
+      row.Least = least;
+      row.Bound = DoubleBoundAbove(least);
+      SetX87Row(row, s.Split, a);
+      X87RectangleRow(row, s.Split, fx, fy, keptU + rowBase, rowX - strip.hi, rowY - strip.hi, from,
+                      to);
+      least = row.Least;
+      continue;
+    }
+#endif
     for (std::int32_t b = from; b < to; ++b) {
       long double cx, cy;
       Contribution<Keep>(law, xa - x[b], ya - y[b], least, cx, cy,
@@ -203,8 +266,13 @@ bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long dou
     s.FX[k] = 0;
     s.FY[k] = 0;
   }
-  const TPassContext pass{s, n, law, keptU};
   const long double start = minR ? *minR : 0;
+  TPassContext pass{s, n, law, keptU};
+#ifdef DRAVIK_X87_KERNEL
+  TX87Row x87{};
+  if (Keep && gRowLoop == TRowLoop::X87 && s.Split != nullptr && PrepareX87(s, n, law, start, x87))
+    pass.x87 = &x87;
+#endif
   const int parts = PassThreads(s, n);
   if (parts < 2) {
     const long double least = BlockPass<Keep>(pass, 1, n, start);
@@ -248,6 +316,18 @@ bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long dou
 }
 
 }  // namespace
+
+bool X87RowLoopBuilt() {
+#ifdef DRAVIK_X87_KERNEL
+  return true;
+#else
+  return false;
+#endif
+}
+
+TRowLoop RowLoop() { return gRowLoop; }
+
+void SetRowLoop(TRowLoop loop) { gRowLoop = X87RowLoopBuilt() ? loop : TRowLoop::Portable; }
 
 std::vector<std::int64_t> ForcePassShares(std::int32_t n, int threads, std::int64_t capacity) {
   const int parts = std::clamp(threads, 1, MaxPairThreads);

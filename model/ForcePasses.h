@@ -28,6 +28,17 @@ bool ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double
 void AtomForces(long double TAtomRec::*x, long double TAtomRec::*y, long double TAtomRec::*fx,
                 long double TAtomRec::*fy, long double* minR);
 
+/// The row loops of the force pass: the x87 ones (built where the
+/// DRAVIK_X87_KERNEL option is on) or the portable ones. Both give the same
+/// bits; a pass whose positions or law constants have no exact double split
+/// takes the portable loops whatever is chosen, and so does a pass that
+/// keeps no potentials.
+enum class TRowLoop { X87, Portable };
+bool X87RowLoopBuilt();
+TRowLoop RowLoop();
+/// Chooses the row loops of the passes to come (X87 only where built).
+void SetRowLoop(TRowLoop loop);
+
 /// The pairs each thread evaluates in a force pass of n molecules shared by
 /// threads, with strip buffers of capacity values (the scratch's
 /// StripCapacity): the figure of the work balance.

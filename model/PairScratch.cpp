@@ -36,6 +36,7 @@ class TTable {
 struct TScratchStore {
   std::vector<long double> x, y, fx, fy, epUpper, epAll, ek, v2, speed;
   std::vector<std::uint8_t> bound;
+  std::vector<double> split;
   std::vector<long double> saved;
   TTable pairU, stripX, stripY, cacheU[2];
   std::vector<long double> cacheX[2], cacheY[2];
@@ -56,9 +57,10 @@ struct TLayout {
   long double Bytes() const {
     constexpr long double real = sizeof(long double);
     // Reals: x, y, fx, fy, epUpper, epAll, ek, v2, speed, two cached
-    // position pairs and the saved fields; bytes: bound and valid.
+    // position pairs and the saved fields; bytes: bound and valid; four
+    // doubles of the split positions.
     return real * perMolecule * (9 + 4 + SavedPerMolecule) + 2.0L * perMolecule +
-           real * (pairs + 2.0L * potentials + 2.0L * strip);
+           4.0L * sizeof(double) * perMolecule + real * (pairs + 2.0L * potentials + 2.0L * strip);
   }
 };
 
@@ -97,6 +99,7 @@ TPairScratch& SizePairScratch(std::int64_t n, bool lean) {
                     &gScratch.epAll, &gScratch.ek, &gScratch.v2, &gScratch.speed})
       v->assign(size, 0);
     gScratch.bound.assign(size, 0);
+    gScratch.split.assign(4 * size, 0);
     gScratch.pairU.Allocate(layout.pairs);
     gScratch.stripX.Allocate(layout.strip);
     gScratch.stripY.Allocate(layout.strip);
@@ -123,6 +126,7 @@ TPairScratch& SizePairScratch(std::int64_t n, bool lean) {
   v.V2 = gScratch.v2.data();
   v.Speed = gScratch.speed.data();
   v.Bound = gScratch.bound.data();
+  v.Split = gScratch.split.data();
   v.StripX = gScratch.stripX.Data();
   v.StripY = gScratch.stripY.Data();
   v.StripCapacity = layout.stripCapacity;

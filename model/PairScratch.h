@@ -55,6 +55,9 @@ struct TPairScratch {
   long double* StripX = nullptr;
   long double* StripY = nullptr;
   std::int64_t StripCapacity = 0;
+  /// Per molecule (x hi, x lo, y hi, y lo): the positions of a force pass
+  /// as exact double pairs for the x87 row loops (see ForceKernelX87.h).
+  double* Split = nullptr;
   /// What the integration step in progress overwrote (see DiscardStep):
   /// per molecule its six next-step fields and its current force.
   long double* Saved = nullptr;
