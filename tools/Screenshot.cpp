@@ -3,14 +3,21 @@
 // settings it runs the heating texts of the README ("Изменение Ек" 0,01,
 // "Подведенная Ек" 1); each NAME=VALUE sets a control of the panels by its
 // object name: an edit field's text, a radio group's item index, a check
-// box's 0 or 1. At the end it prints the indicators of the last cycle. With
-// CYCLES 0 it saves the panels as they are before a Start.
+// box's 0 or 1, a drop-down list's entry index, a counter's value. At the end it prints the
+// indicators of the last cycle. With CYCLES 0 it saves the panels as they
+// are before a Start. Two settings are not controls: RecordFile=PATH records
+// the run to PATH, as the "Файл…" button does, and PlotPicture=PATH, after
+// the run, also saves the window with the plotting tab showing the plot of
+// the recorded file (with the axes set by PlotOXComboBox and PlotOYComboBox).
 //   xvfb-run -a -s "-screen 0 1280x800x24" ./build/tools/dravik_screenshot out.png 3000
 //       ViewStartFullEkEdit=1 ViewStartStepKindGroup=1   (on the same line)
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +37,18 @@ bool Set(DravikApp::TMainForm& form, const QString& setting) {
   const QString value = setting.mid(equals + 1);
   bool number = false;
   const int index = value.toInt(&number);
-  if (auto* edit = form.findChild<QLineEdit*>(name)) {
+  if (name == "RecordFile") {
+    form.ExecSaveDialog = [value](QFileDialog& dialog) {
+      dialog.selectFile(value);
+      static_cast<QDialog&>(dialog).accept();
+    };
+    form.ViewRecordFileButtonClick();
+  } else if (auto* edit = form.findChild<QLineEdit*>(name)) {
     edit->setText(value);
+  } else if (auto* spin = form.findChild<QSpinBox*>(name); spin && number) {
+    spin->setValue(index);
+  } else if (auto* list = form.findChild<DravikApp::TDropDownBox*>(name); list && number) {
+    list->SetItemIndex(index);
   } else if (auto* group = form.findChild<DravikApp::TRadioGroup*>(name); group && number) {
     group->SetItemIndex(index);
   } else if (auto* box = form.findChild<QCheckBox*>(name); box && number) {
@@ -70,8 +87,14 @@ int main(int argc, char** argv) {
   };
   form.findChild<QLineEdit*>("ViewStartDeltaEkEdit")->setText("0,01");
   form.findChild<QLineEdit*>("ViewStartMaxElEdit")->setText("1");
+  QString plotPicture;
   for (int i = 3; i < argc; ++i) {
-    if (!Set(form, QString::fromLocal8Bit(argv[i]))) {
+    const QString setting = QString::fromLocal8Bit(argv[i]);
+    if (setting.startsWith("PlotPicture=")) {
+      plotPicture = setting.mid(12);
+      continue;
+    }
+    if (!Set(form, setting)) {
       std::fprintf(stderr, "dravik_screenshot: cannot set '%s'\n", argv[i]);
       return 2;
     }
@@ -98,14 +121,18 @@ int main(int argc, char** argv) {
     }
     form.ViewStartButtonClick();  // Stop
   });
+  // Let the window be shown and painted before the run starts.
+  QElapsedTimer shown;
+  shown.start();
+  while (shown.elapsed() < 200) QApplication::processEvents(QEventLoop::AllEvents, 50);
   poll.start(0);
-  QTimer::singleShot(200, &form, [&form] { form.ViewStartButtonClick(); });
-  QTimer::singleShot(400, &app, [&] {
-    if (!form.RunController().Running()) app.quit();
-  });
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (saved && !form.RunController().Running()) app.quit();
-  });
-  app.exec();
+  form.ViewStartButtonClick();  // Start: returns once the poll has pressed Stop
+  poll.stop();
+  if (saved && !plotPicture.isEmpty()) {
+    form.findChild<DravikApp::TPageControl*>("PageControl")->SetActivePageIndex(1);
+    form.PlotStartButtonClick();
+    QApplication::processEvents();
+    saved = form.grab().save(plotPicture);
+  }
   return saved ? 0 : 1;
 }
