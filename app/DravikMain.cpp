@@ -58,6 +58,8 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
   CreateForm();
   CacheControls();
   SetTabOrder();
+  liveViews_ = new TLiveViews(decimalSeparator_, this);
+  run_.AddObserver(*liveViews_);
   // Enter and Esc reach the focused control first; the filter sees them before
   // it so that the default and cancel roles work as in a dialog.
   qApp->installEventFilter(this);

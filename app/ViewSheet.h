@@ -30,6 +30,8 @@ class TViewSheet : public QWidget {
   TBitBtn* StartButton() const { return startButton_; }
   /// The Pause button of the run-time panel.
   TBitBtn* PauseButton() const { return pauseButton_; }
+  /// The button of the run-time panel that opens the live views.
+  TBitBtn* ViewsButton() const { return viewsButton_; }
   /// The picture of the run-time panel.
   TImage* MainScreen() const { return mainScreen_; }
 
@@ -39,6 +41,7 @@ class TViewSheet : public QWidget {
   void ConstDefaultClicked();
   void StartDefaultClicked();
   void SystemDefaultClicked();
+  void ViewsClicked();
 
  private:
   void CreateStartGroupBox(QWidget* panel);
@@ -55,6 +58,7 @@ class TViewSheet : public QWidget {
   char decimalSeparator_;
   TBitBtn* startButton_ = nullptr;
   TBitBtn* pauseButton_ = nullptr;
+  TBitBtn* viewsButton_ = nullptr;
   TImage* mainScreen_ = nullptr;
 };
 

@@ -148,6 +148,7 @@ void TLiveSeries::RunSetUp() {
   suppliedBefore_ = 0;
   walls_.Clear();
   speeds_.clear();
+  moleculeSpeeds_.clear();
   ruleGas_.clear();
   clusters_ = TClusterCount{};
   speedStats_ = TSpeedStats{};
@@ -210,7 +211,11 @@ void TLiveSeries::Measure() {
   clusters_ = CountClusters(linkInR0_ * ConstR0, minSize_);
   const std::int32_t n = static_cast<std::int32_t>(clusters_.InCondensed.size()) - 1;
   ruleGas_.assign(clusters_.InCondensed.size(), 0);
-  for (std::int32_t k = 1; k <= n; ++k) ruleGas_[k] = IsGas(Atoms[k]) ? 1 : 0;
+  moleculeSpeeds_.assign(clusters_.InCondensed.size(), NoNumber);
+  for (std::int32_t k = 1; k <= n; ++k) {
+    ruleGas_[k] = IsGas(Atoms[k]) ? 1 : 0;
+    moleculeSpeeds_[k] = std::hypot(Atoms[k].VX, Atoms[k].VY);
+  }
   measuredCycle_ = CurrentCycles;
   latest_[LiveLargestCluster] = clusters_.Largest;
   latest_[LiveCondensedCount] = clusters_.Condensed;

@@ -133,6 +133,9 @@ class TLiveSeries : public IRunObserver {
   /// The latest measurement: the speeds of all molecules (sorted), the
   /// molecules the rule counts as gas, and the cluster count.
   const std::vector<long double>& Speeds() const { return speeds_; }
+  /// Each molecule's speed at the latest measurement, by number (entry 0
+  /// unused; no number for a molecule whose velocity is none).
+  const std::vector<long double>& MoleculeSpeeds() const { return moleculeSpeeds_; }
   const std::vector<std::uint8_t>& RuleGas() const { return ruleGas_; }
   const DravikCore::TClusterCount& Clusters() const { return clusters_; }
   const DravikCore::TSpeedStats& SpeedStats() const { return speedStats_; }
@@ -164,6 +167,7 @@ class TLiveSeries : public IRunObserver {
   TWallWindow walls_;
   // The latest measurement.
   std::vector<long double> speeds_;
+  std::vector<long double> moleculeSpeeds_;
   std::vector<std::uint8_t> ruleGas_;
   DravikCore::TClusterCount clusters_;
   DravikCore::TSpeedStats speedStats_;
