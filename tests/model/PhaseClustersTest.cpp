@@ -7,7 +7,7 @@
 
 #include "model/PhaseClusters.h"
 #include "tests/model/ModelTestSupport.h"
-#include "tests/model/RunStates.h"
+#include "tests/support/RunStates.h"
 
 using namespace DravikCore;
 
@@ -122,22 +122,22 @@ TEST_F(Clusters, PartsTakeTheirMoleculesKineticEnergies) {
 class ClustersOfARun : public DravikTest::ModelTest {};
 
 TEST_F(ClustersOfARun, TheOpeningBlockStaysOneCluster) {
-  DravikTest::StartOpeningRun(1000, 0.2L, 1);
+  DravikTestSupport::StartOpeningRun(1000, 0.2L, 1);
   EXPECT_EQ(CountClusters().Largest, ConstN);
-  DravikTest::RunCycles(300);
+  DravikTestSupport::RunCycles(300);
   EXPECT_GE(CountClusters().Largest, 990);
 }
 
 TEST_F(ClustersOfARun, AHotFluidHasOnlySmallClusters) {
   // The opening molecules spread over the vessel at T* = 1.2, above the
   // critical point: held there, then 40 snapshots ten cycles apart.
-  DravikTest::StartFluid(1000, 1.2L, 300, 0);
+  DravikTestSupport::StartFluid(1000, 1.2L, 300, 0);
   std::int32_t largest = 0;
   long double temperature = 0;
   for (int i = 0; i < 40; ++i) {
-    DravikTest::RunCycles(10);
+    DravikTestSupport::RunCycles(10);
     largest = std::max(largest, CountClusters().Largest);
-    temperature += DravikTest::ReducedTemperature() / 40;
+    temperature += DravikTestSupport::ReducedTemperature() / 40;
   }
   ASSERT_GE(temperature, 1);
   EXPECT_LE(largest, 50);
@@ -151,16 +151,16 @@ TEST_F(ClustersOfARun, ClustersSplitAFluidAtOneTemperatureWhereTheRuleDoesNot) {
   // temperature up to noise: clusters live for hundreds of cycles, and long
   // runs differ from 1 by up to 5 %. The rule picks the fast molecules as
   // gas, whose temperature is a third or more above the whole's.
-  DravikTest::StartFluid(400, 0.7L, 1000, 0);
+  DravikTestSupport::StartFluid(400, 0.7L, 1000, 0);
   long double condensedEk = 0, restEk = 0, condensed = 0, rest = 0, temperature = 0;
   long double gasEk = 0, gas = 0, allEk = 0;
   for (int i = 0; i < 300; ++i) {
-    DravikTest::RunCycles(10);
+    DravikTestSupport::RunCycles(10);
     const TClusterCount count = CountClusters();
     condensedEk += count.CondensedEk, restEk += count.RestEk;
     condensed += count.Condensed, rest += count.Rest;
     gasEk += CurrentPhase2Ek, gas += CurrentPhase2Count, allEk += CurrentFullEk;
-    temperature += DravikTest::ReducedTemperature() / 300;
+    temperature += DravikTestSupport::ReducedTemperature() / 300;
   }
   ASSERT_GE(temperature, 0.65L);
   ASSERT_GT(condensed, 0);

@@ -6,7 +6,7 @@
 
 #include "model/SpeedDistribution.h"
 #include "tests/model/ModelTestSupport.h"
-#include "tests/model/RunStates.h"
+#include "tests/support/RunStates.h"
 
 using namespace DravikCore;
 
@@ -92,7 +92,7 @@ class SpeedsOfARun : public DravikTest::ModelTest {};
 
 TEST_F(SpeedsOfARun, OneSpikeAtTheStartThenTheLawWithinAHundredCycles) {
   for (long double startEk : {0.2L, 0.6L}) {
-    DravikTest::StartOpeningRun(1000, startEk, 1);
+    DravikTestSupport::StartOpeningRun(1000, startEk, 1);
     std::vector<long double> speeds;
     CurrentSpeeds(speeds);
     ASSERT_EQ(speeds.size(), static_cast<std::size_t>(ConstN));
@@ -101,7 +101,7 @@ TEST_F(SpeedsOfARun, OneSpikeAtTheStartThenTheLawWithinAHundredCycles) {
         SpeedHistogram(speeds, HistogramTop(stats.KTOverM, speeds.back()), 40);
     EXPECT_EQ(*std::max_element(opening.Counts.begin(), opening.Counts.end()), ConstN) << startEk;
 
-    DravikTest::RunCycles(100);
+    DravikTestSupport::RunCycles(100);
     CurrentSpeeds(speeds);
     stats = SpeedStatistics(speeds);
     EXPECT_LE(stats.KsDistance, 0.045L) << startEk;
@@ -111,12 +111,12 @@ TEST_F(SpeedsOfARun, OneSpikeAtTheStartThenTheLawWithinAHundredCycles) {
 TEST_F(SpeedsOfARun, SteadyStateFollowsTheLawWithinSamplingNoise) {
   // The opening block once its speeds have mixed: 40 snapshots ten cycles
   // apart.
-  DravikTest::StartOpeningRun(1000, 0.2L, 1);
-  DravikTest::RunCycles(200);
+  DravikTestSupport::StartOpeningRun(1000, 0.2L, 1);
+  DravikTestSupport::RunCycles(200);
   long double ks = 0, variance = 0;
   std::vector<long double> speeds;
   for (int i = 0; i < 40; ++i) {
-    DravikTest::RunCycles(10);
+    DravikTestSupport::RunCycles(10);
     CurrentSpeeds(speeds);
     const TSpeedStats stats = SpeedStatistics(speeds);
     ks += stats.KsDistance / 40;

@@ -7,8 +7,8 @@
 #include "model/DravikCore.h"
 #include "run/Indicators.h"
 #include "run/LiveSeries.h"
-#include "tests/model/RunStates.h"
 #include "tests/support/ModelTest.h"
+#include "tests/support/RunStates.h"
 
 using namespace DravikCore;
 using DravikRun::TLiveSeries;
@@ -147,7 +147,7 @@ void ObservedCycles(TLiveSeries& live, std::int32_t cycles, std::vector<long dou
 TEST_F(LiveSeriesTest, WindowPressureIsTheMomentumTheWallsTook) {
   // A hot gas of 200 molecules beating on the walls; the window holds the
   // last 4000 cycles.
-  DravikTest::StartOpeningRun(200, 2, 1);
+  DravikTestSupport::StartOpeningRun(200, 2, 1);
   TLiveSeries live(20000, 4000);
   live.RunSetUp();
   std::vector<long double> delivered;
@@ -165,7 +165,7 @@ TEST_F(LiveSeriesTest, EnergyErrorAgainstTheMeanKineticEnergy) {
   // Near a start energy of 0.774 the start's total energy crosses zero, and
   // the error against it grows without bound; against the mean kinetic
   // energy it stays what the integration really loses or gains.
-  DravikTest::StartOpeningRun(1000, 0.77L, 1);
+  DravikTestSupport::StartOpeningRun(1000, 0.77L, 1);
   TLiveSeries live;
   live.RunSetUp();
   ObservedCycles(live, 300, nullptr);

@@ -9,7 +9,7 @@
 #include "model/DravikCore.h"
 #include "reference/WindowDefaults.h"
 
-namespace DravikTest {
+namespace DravikTestSupport {
 
 /// T* = 4 Ek / (N U0): the kinetic temperature in units of the well depth
 /// U0/4 of the pair law, from the current velocities.
@@ -26,7 +26,7 @@ inline long double ReducedTemperature() {
 inline void StartOpeningRun(std::int32_t n, long double startEk, std::uint64_t seed) {
   using namespace DravikCore;
   ResetModel();
-  SetWindowDefaults();
+  DravikTest::SetWindowDefaults();
   ConstN = n;
   StartFullEk = startEk;
   SeedRandom(seed);
@@ -68,7 +68,7 @@ inline void ScaleToTemperature(long double tStar) {
 inline void StartFluid(std::int32_t n, long double tStar, std::int32_t held, std::int32_t free) {
   using namespace DravikCore;
   ResetModel();
-  SetWindowDefaults();
+  DravikTest::SetWindowDefaults();
   const long double scale = std::sqrt(n / 1000.0L);
   ConstL *= scale;
   ConstQ *= scale;  // the same surface grid
@@ -92,4 +92,4 @@ inline void StartFluid(std::int32_t n, long double tStar, std::int32_t held, std
   RunCycles(free);
 }
 
-}  // namespace DravikTest
+}  // namespace DravikTestSupport
