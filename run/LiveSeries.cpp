@@ -246,7 +246,8 @@ void TLiveSeries::Thin() {
     series.Values.resize(kept);
   }
   sinceSample_ = lastGoes ? stride_ : 0;
-  stride_ *= 2;
+  // The stride stops doubling at 2^30 cycles, beyond any run's length.
+  if (stride_ < (1 << 30)) stride_ *= 2;
 }
 
 }  // namespace DravikRun

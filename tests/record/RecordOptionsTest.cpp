@@ -191,9 +191,9 @@ TEST(RecordOptions, HelpNamesEveryOptionAndItsDefault) {
         if (checked != defaults.Panels.Checks.at(control)) reached.insert(control);
     }
   }
-  // 17 panel controls; output, cycles, every, seed, force, stop-on-escape,
-  // stop-on-warning.
-  EXPECT_EQ(named.size(), 24u);
+  // 17 panel controls; output, cycles, every, seed, force, table,
+  // stop-on-escape, stop-on-warning.
+  EXPECT_EQ(named.size(), 25u);
   // Every edit, group and box of the start and model panels (all but the
   // display group) has its option.
   EXPECT_EQ(reached.size(), 17u);
