@@ -3,7 +3,9 @@
 // settings it runs the heating texts of the README ("Изменение Ек" 0,01,
 // "Подведенная Ек" 1); each NAME=VALUE sets a control of the panels by its
 // object name: an edit field's text, a radio group's item index, a check
-// box's 0 or 1. At the end it prints the indicators of the last cycle.
+// box's 0 or 1. views=VIEWS.png also opens the live views at the Start and
+// saves a picture of them beside the window's. At the end it prints the
+// indicators of the last cycle.
 //   xvfb-run -a -s "-screen 0 1280x800x24" ./build/tools/dravik_screenshot out.png 3000
 //       ViewStartFullEkEdit=1 ViewStartStepKindGroup=1   (on the same line)
 #include <QApplication>
@@ -16,6 +18,7 @@
 
 #include "app/Controls.h"
 #include "app/DravikMain.h"
+#include "app/LiveViews.h"
 #include "model/DravikCore.h"
 
 namespace {
@@ -69,18 +72,26 @@ int main(int argc, char** argv) {
   };
   form.findChild<QLineEdit*>("ViewStartDeltaEkEdit")->setText("0,01");
   form.findChild<QLineEdit*>("ViewStartMaxElEdit")->setText("1");
+  QString viewsFile;
   for (int i = 3; i < argc; ++i) {
-    if (!Set(form, QString::fromLocal8Bit(argv[i]))) {
+    const QString setting = QString::fromLocal8Bit(argv[i]);
+    if (setting.startsWith("views=")) {
+      viewsFile = setting.mid(6);
+      continue;
+    }
+    if (!Set(form, setting)) {
       std::fprintf(stderr, "dravik_screenshot: cannot set '%s'\n", argv[i]);
       return 2;
     }
   }
   form.show();
+  if (!viewsFile.isEmpty()) form.LiveViews()->Open();
   bool saved = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (saved || DravikCore::CurrentCycles < cycles) return;
     saved = form.grab().save(file);
+    if (!viewsFile.isEmpty()) saved = form.LiveViews()->grab().save(viewsFile) && saved;
     for (const char* row :
          {"ViewCurrentCyclesLabel", "ViewCurrentSysTimeLabel", "ViewCurrentPowerLabel",
           "ViewCurrentFullEkLabel", "ViewCurrentFullEpLabel", "ViewCurrentFullELabel",
