@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -119,6 +120,8 @@ QWidget* TLiveViews::CreateCounts() {
   linkBox_->setRange(1.0, 3.0);
   linkBox_->setSingleStep(0.1);
   linkBox_->setDecimals(2);
+  // Typed and shown with the window's decimal separator.
+  linkBox_->setLocale(separator_ == ',' ? QLocale(QLocale::Russian) : QLocale::c());
   linkBox_->setValue(static_cast<double>(DravikCore::DefaultLinkDistance));
   grid->addWidget(linkBox_, row++, 1);
   grid->addWidget(new QLabel("Кластер не меньше, молекул", box), row, 0);
