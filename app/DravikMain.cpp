@@ -71,6 +71,8 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     replaceAgreed_ = false;
     plotSheet_->SetFileName(QFile::decodeName(result.Output.c_str()));
   };
+  liveViews_ = new TLiveViews(decimalSeparator_, this);
+  run_.AddObserver(*liveViews_);
   // Enter and Esc reach the focused control first; the filter sees them before
   // it so that the default and cancel roles work as in a dialog.
   qApp->installEventFilter(this);

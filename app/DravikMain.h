@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/Controls.h"
+#include "app/LiveViews.h"
 #include "app/ModelWorkRunner.h"
 #include "app/PlotSheet.h"
 #include "app/ViewSheet.h"
@@ -87,8 +88,12 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
 
   /// The recording of the runs (see TRunRecording).
   const DravikRecord::TRunRecording& Recording() const { return recording_; }
+  /// Opens the live views beside the window (or raises them).
+  void ViewViewsButtonClick();
 
   const DravikRun::TRunController& RunController() const { return run_; }
+  /// The live views' window, hidden until opened.
+  TLiveViews* LiveViews() const { return liveViews_; }
   /// The dialog's current file name: empty until a file is accepted.
   const QString& PlotFileName() const;
 
@@ -170,6 +175,7 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   TPageControl* pageControl_ = nullptr;
   TViewSheet* viewSheet_ = nullptr;
   TPlotSheet* plotSheet_ = nullptr;
+  TLiveViews* liveViews_ = nullptr;
 
   /// Whether input addressed to the widget may act while model work runs:
   /// a click on Stop or Pause during a run.

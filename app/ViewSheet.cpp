@@ -117,7 +117,10 @@ void TMainForm::CreateViewSheet() {
           &TMainForm::ViewSystemDefaultButtonClick);
   connect(viewSheet_, &TViewSheet::RecordFileClicked, this, &TMainForm::ViewRecordFileButtonClick);
   connect(viewSheet_, &TViewSheet::RecordToggled, this, &TMainForm::ViewRecordToggled);
+  connect(viewSheet_, &TViewSheet::ViewsClicked, this, &TMainForm::ViewViewsButtonClick);
 }
+
+void TMainForm::ViewViewsButtonClick() { liveViews_->Open(); }
 
 void TMainForm::ViewStartButtonClick() {
   Guarded([this] {
@@ -286,6 +289,9 @@ void TViewSheet::CreateMainPanel() {
   pauseButton_ = AddBitBtn(panel, "ViewPauseButton", QRect(112, 8, 100, 30), "Пауза", NoGlyph());
   pauseButton_->SetCancel(true);
   connect(pauseButton_, &TBitBtn::clicked, this, &TViewSheet::PauseClicked);
+  // Beside Pause: the live views, a window of their own.
+  viewsButton_ = AddBitBtn(panel, "ViewViewsButton", QRect(216, 8, 80, 30), "Графики…", NoGlyph());
+  connect(viewsButton_, &TBitBtn::clicked, this, &TViewSheet::ViewsClicked);
 
   CreateMainGroupBox(panel);
   panel->hide();

@@ -47,6 +47,8 @@ class TViewSheet : public QWidget {
   TBitBtn* StartButton() const { return startButton_; }
   /// The Pause button of the run-time panel.
   TBitBtn* PauseButton() const { return pauseButton_; }
+  /// The button of the run-time panel that opens the live views.
+  TBitBtn* ViewsButton() const { return viewsButton_; }
   /// The picture of the run-time panel.
   TImage* MainScreen() const { return mainScreen_; }
   /// The recording's and the checkpoint's controls.
@@ -62,6 +64,7 @@ class TViewSheet : public QWidget {
   void SystemDefaultClicked();
   void RecordFileClicked();
   void RecordToggled(bool on);
+  void ViewsClicked();
 
  private:
   void CreateStartGroupBox(QWidget* panel);
@@ -79,6 +82,7 @@ class TViewSheet : public QWidget {
   char decimalSeparator_;
   TBitBtn* startButton_ = nullptr;
   TBitBtn* pauseButton_ = nullptr;
+  TBitBtn* viewsButton_ = nullptr;
   TImage* mainScreen_ = nullptr;
   TRecordingControls recording_;
 };

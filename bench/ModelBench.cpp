@@ -12,6 +12,8 @@
 //          offscreen: drawing, indicators and the event pass included)
 //          --rounds R (time every figure R times in turn and print the
 //          medians; each ratio is the median of ratios within a round)
+//          --views (time the window three ways in each round, the live views
+//          absent, hidden and shown, in turn; the ratios are to absent)
 // After the figures of each size, the work balance of the threaded force
 // pass for 2, 4 and 8 threads: the largest number of pairs any thread
 // evaluates over the mean (1 is a perfect share-out):
@@ -389,6 +391,7 @@ int main(int argc, char** argv) {
   bool passes = false, scaling = false, instructions = false;
   bool roundsGiven = false;
   int chunk = 1;
+  bool views = false;
   std::vector<int> threadCounts = {1, 2};
   if (argc == 5 && std::string(argv[1]) == "--counted") {
     CountedPasses(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
@@ -430,9 +433,9 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--reference") {
       reference = true;
-    } else if (arg == "--window") {
+    } else if (arg == "--window" || arg == "--views") {
 #ifdef DRAVIK_BENCH_WINDOW
-      window = true;
+      (arg == "--views" ? views : window) = true;
 #else
       std::fprintf(stderr, "dravik_bench: built without the window (DRAVIK_BUILD_APP=OFF)\n");
       return 2;
@@ -442,7 +445,7 @@ int main(int argc, char** argv) {
                    "usage: dravik_bench [--scheme Verlet|RungeKutta|Euler|all] [--n N[,N...]]\n"
                    "                    [--cycles C] [--seconds S] [--threads P[,P...]|both|all]\n"
                    "                    [--reference]\n"
-                   "                    [--window] [--rounds R]\n"
+                   "                    [--window] [--views] [--rounds R]\n"
                    "                    [--passes] [--scaling] [--instructions] [--chunk C]\n");
       return 2;
     }
@@ -478,6 +481,8 @@ int main(int argc, char** argv) {
       // the rounds are printed.
       std::vector<std::vector<double>> model(threadCounts.size());
       std::vector<double> whole, wholeRatio, plain, plainRatio;
+      // Per views mode: cycles per second, and the ratio to absent views.
+      std::vector<double> viewed[3], viewedRatio[3];
       for (int round = 0; round < rounds; ++round) {
         double fast = 0;
         for (std::size_t t = 0; t < threadCounts.size(); ++t) {
@@ -489,6 +494,20 @@ int main(int argc, char** argv) {
         if (window) {
           whole.push_back(WindowCyclesPerSecond(argc, argv, schemeIndex, n, minSeconds));
           wholeRatio.push_back(whole.back() / fast);
+        }
+        if (views) {
+          // The modes in a different order in each round, so that a drift of
+          // the machine's load does not favour one of them.
+          double rate[3] = {};
+          for (int k = 0; k < 3; ++k) {
+            const int mode = (k + round) % 3;
+            rate[mode] = WindowCyclesPerSecondWithViews(argc, argv, schemeIndex, n, minSeconds,
+                                                        static_cast<TViewsMode>(mode));
+          }
+          for (int mode = 0; mode < 3; ++mode) {
+            viewed[mode].push_back(rate[mode]);
+            viewedRatio[mode].push_back(rate[mode] / rate[0]);
+          }
         }
 #endif
         if (reference) {
@@ -507,6 +526,17 @@ int main(int argc, char** argv) {
         std::printf("bench scheme=%s n=%d threads=%d impl=window cycles_per_s=%.1f ratio=%.2f\n",
                     s.name, n, PairThreads(), Median(whole), Median(wholeRatio));
       }
+#ifdef DRAVIK_BENCH_WINDOW
+      if (views) {
+        for (int mode = 0; mode < 3; ++mode) {
+          std::printf(
+              "bench scheme=%s n=%d threads=%d impl=window views=%s cycles_per_s=%.1f "
+              "ratio_to_absent=%.3f\n",
+              s.name, n, PairThreads(), ViewsModeNames[mode], Median(viewed[mode]),
+              Median(viewedRatio[mode]));
+        }
+      }
+#endif
       if (reference && !plain.empty()) {
         std::printf("bench scheme=%s n=%d threads=1 impl=reference cycles_per_s=%.1f ratio=%.2f\n",
                     s.name, n, Median(plain), Median(plainRatio));

@@ -7,6 +7,7 @@
 
 #include "app/Controls.h"
 #include "app/DravikMain.h"
+#include "app/LiveViews.h"
 #include "model/DravikCore.h"
 
 namespace {
@@ -16,6 +17,11 @@ std::unique_ptr<QApplication> app;
 void EndWindowBench() { app.reset(); }
 
 double WindowCyclesPerSecond(int argc, char** argv, int scheme, std::int32_t n, double seconds) {
+  return WindowCyclesPerSecondWithViews(argc, argv, scheme, n, seconds, TViewsMode::Hidden);
+}
+
+double WindowCyclesPerSecondWithViews(int argc, char** argv, int scheme, std::int32_t n,
+                                      double seconds, TViewsMode views) {
   if (!app) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QApplication>(argc, argv);
@@ -24,7 +30,9 @@ double WindowCyclesPerSecond(int argc, char** argv, int scheme, std::int32_t n, 
   form.ShowError = [](const QString& message) { qFatal("%s", qPrintable(message)); };
   form.findChild<DravikApp::TRadioGroup*>("ViewStartMethodKindGroup")->SetItemIndex(scheme);
   form.findChild<QLineEdit*>("ViewConstNEdit")->setText(QString::number(n));
+  form.LiveViews()->SetAttached(views != TViewsMode::Absent);
   form.show();
+  if (views == TViewsMode::Shown) form.LiveViews()->Open();
   QApplication::processEvents();
   // Stop is pressed from inside the run's own event pass, like a user's click.
   QTimer::singleShot(static_cast<int>(seconds * 1000), &form,

@@ -8,6 +8,16 @@
 /// returns the cycles per second the run reached.
 double WindowCyclesPerSecond(int argc, char** argv, int scheme, std::int32_t n, double seconds);
 
+/// The live views during a timed run: detached (their observer does
+/// nothing per cycle, as if the window had none), attached but hidden (the
+/// window as it opens), or shown beside it.
+enum class TViewsMode { Absent, Hidden, Shown };
+inline constexpr const char* ViewsModeNames[] = {"absent", "hidden", "shown"};
+
+/// As WindowCyclesPerSecond, with the live views in the given mode.
+double WindowCyclesPerSecondWithViews(int argc, char** argv, int scheme, std::int32_t n,
+                                      double seconds, TViewsMode views);
+
 /// Ends the application object the window runs needed, if any; call before
 /// leaving main.
 void EndWindowBench();

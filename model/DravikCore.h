@@ -108,7 +108,12 @@ extern long double EpWindowTotal;  ///< last completed 600-cycle window
 extern long double LengthWindowSum;
 extern long double LengthWindowTotal;
 extern std::int32_t CurrentCollisions;  ///< wall hits since the start, at most 2^31 - 1
-extern std::int32_t CurrentError;       ///< 1 once a molecule escaped the vessel's region
+/// Momentum the walls took from the molecules in the last CheckWalls: at each
+/// hit the change of the normal momentum, m (1 + g) |vn|. Summed over a
+/// span of cycles and divided by its time and the perimeter 4 ConstL, it is
+/// the pressure on the walls.
+extern long double CurrentWallMomentum;
+extern std::int32_t CurrentError;  ///< 1 once a molecule escaped the vessel's region
 extern long double MassCenterX, MassCenterY;
 /// Square of the largest distance a molecule moved in the last committed
 /// step: the run's watchdog compares it with a share of r0 to see a numerical

@@ -32,6 +32,7 @@ long double CurrentLength = 0;
 long double EpWindowSum = 0, EpWindowTotal = 0;
 long double LengthWindowSum = 0, LengthWindowTotal = 0;
 std::int32_t CurrentCollisions = 0, CurrentError = 0;
+long double CurrentWallMomentum = 0;
 long double MassCenterX = 0, MassCenterY = 0;
 long double CurrentMaxShiftSquare = 0;
 std::int32_t CurrentOutside = 0;
@@ -62,6 +63,7 @@ void ResetModel() {
   CurrentLength = 0;
   EpWindowSum = EpWindowTotal = LengthWindowSum = LengthWindowTotal = 0;
   CurrentCollisions = CurrentError = 0;
+  CurrentWallMomentum = 0;
   MassCenterX = MassCenterY = 0;
   CurrentMaxShiftSquare = 0;
   CurrentOutside = 0;

@@ -19,6 +19,9 @@ void Hit(TAtomRec& a, long double& normal, long double& tangential) {
   // The value StartDeltaEk has now: the supply limit may have zeroed it.
   const long double g = std::sqrt(StartDeltaEk + 1);
   CurrentFullEl = CurrentFullEl + (a.VX * a.VX + a.VY * a.VY) * (StartDeltaEk * m) / 2;
+  // The wall takes the change of the molecule's normal momentum: m |vn| in,
+  // m g |vn| out.
+  CurrentWallMomentum += m * std::fabs(normal) * (1 + g);
   normal = -g * normal;
   tangential = g * tangential;
   // The count stops at 2^31 - 1, as the cycle counter does, instead of
@@ -34,6 +37,7 @@ void CheckWalls() {
   const long double l = ConstL;
   const long double twoL = 2 * l;
   std::int32_t outside = 0;
+  CurrentWallMomentum = 0;
   for (std::int32_t k = 1; k <= n; ++k) {
     TAtomRec& a = Atoms[k];
     // Too far out to be mirrored back (a NaN coordinate counts as outside):

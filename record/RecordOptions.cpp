@@ -10,6 +10,7 @@
 
 #include "base/ParameterTable.h"
 #include "base/TextConvert.h"
+#include "record/AddedTable.h"
 
 using DravikBase::TControl;
 
@@ -260,6 +261,9 @@ std::vector<TRecordOption> RecordOptionTable() {
       ForceOption({"перезаписать существующий файл"}),
       CsvOption(),
       ToCsvOption(),
+      TableOption({"ещё и таблица добавленных величин (строка на строку",
+                   "записи): погрешность к <Ek>, давление за окно, кластеры,",
+                   "расстояние КС до Максвелла"}),
       StopOnEscapeOption({"когда молекула покинет сосуд, остановить расчёт без",
                           "файла (по умолчанию — сообщение с номером цикла, и",
                           "расчёт идёт дальше)"}),

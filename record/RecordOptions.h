@@ -32,6 +32,8 @@ struct TRecordOptions {
   std::int32_t Cycles = 1000;  ///< cycles to run, at least 1
   std::int32_t Every = 1;      ///< one row at every multiple of Every
   std::string Output;
+  /// The added quantities' text table beside the record; none when empty.
+  std::string Table;
   /// Seed of the random generator; drawn from a clock when absent.
   std::optional<std::uint64_t> Seed;
   bool Force = false;  ///< replace an existing output file

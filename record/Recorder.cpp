@@ -1,10 +1,12 @@
 #include "record/Recorder.h"
 
 #include <chrono>
+#include <memory>
 
 #include "base/FloatErrors.h"
 #include "base/TextConvert.h"
 #include "model/DravikCore.h"
+#include "record/AddedTable.h"
 #include "record/RecordWriter.h"
 #include "run/RunController.h"
 
@@ -26,6 +28,13 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
     opened = true;
     THeadlessWindow window(options, separator, summary.Seed);
     DravikRun::TRunController controller(window);
+    // The added quantities' table, when asked for: the name is checked now,
+    // before the run, like the record's.
+    std::unique_ptr<TAddedTable> table;
+    if (!options.Table.empty()) {
+      table = std::make_unique<TAddedTable>(options.Table, options.Force);
+      controller.AddObserver(table->Series());
+    }
     bool interrupted = false;
     std::int32_t escapedAt = 0;
     // The warning that stopped the run, and its cycle (0: the Start's).
@@ -64,6 +73,7 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
       if (cycle % options.Every == 0) {
         const TRecordRow row = CurrentRecordRow();
         writer.Append(row);
+        if (table) table->AddRow();
         if (hooks.OnRow) hooks.OnRow(window, row);
       }
       if (hooks.Progress) hooks.Progress(cycle);
@@ -96,7 +106,11 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
                          "; расчёт остановлен (--stop-on-warning); файл не записан");
     }
     // Whole or interrupted, every row written is kept.
+    // The table's file is written first, where a full disk would show, and
+    // named after the record.
+    if (table) table->Write();
     writer.Commit();
+    if (table) table->Commit();
     summary.Rows = writer.Rows();
     summary.Cycles = cycle;
     summary.Interrupted = interrupted;

@@ -3,7 +3,9 @@
 // settings it runs the heating texts of the README ("Изменение Ек" 0,01,
 // "Подведенная Ек" 1); each NAME=VALUE sets a control of the panels by its
 // object name: an edit field's text, a radio group's item index, a check
-// box's 0 or 1, a drop-down list's entry index, a counter's value. At the end it prints the
+// box's 0 or 1, a drop-down list's entry index, a counter's value.
+// views=VIEWS.png also opens the live views at the Start and saves a
+// picture of them beside the window's. At the end it prints the
 // indicators of the last cycle. With CYCLES 0 it saves the panels as they
 // are before a Start. Two settings are not controls: RecordFile=PATH records
 // the run to PATH, as the "Файл…" button does, and PlotPicture=PATH, after
@@ -24,6 +26,7 @@
 
 #include "app/Controls.h"
 #include "app/DravikMain.h"
+#include "app/LiveViews.h"
 #include "model/DravikCore.h"
 
 namespace {
@@ -88,8 +91,13 @@ int main(int argc, char** argv) {
   form.findChild<QLineEdit*>("ViewStartDeltaEkEdit")->setText("0,01");
   form.findChild<QLineEdit*>("ViewStartMaxElEdit")->setText("1");
   QString plotPicture;
+  QString viewsFile;
   for (int i = 3; i < argc; ++i) {
     const QString setting = QString::fromLocal8Bit(argv[i]);
+    if (setting.startsWith("views=")) {
+      viewsFile = setting.mid(6);
+      continue;
+    }
     if (setting.startsWith("PlotPicture=")) {
       plotPicture = setting.mid(12);
       continue;
@@ -105,11 +113,13 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     return form.grab().save(file) ? 0 : 1;
   }
+  if (!viewsFile.isEmpty()) form.LiveViews()->Open();
   bool saved = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (saved || DravikCore::CurrentCycles < cycles) return;
     saved = form.grab().save(file);
+    if (!viewsFile.isEmpty()) saved = form.LiveViews()->grab().save(viewsFile) && saved;
     for (const char* row :
          {"ViewCurrentCyclesLabel", "ViewCurrentSysTimeLabel", "ViewCurrentPowerLabel",
           "ViewCurrentFullEkLabel", "ViewCurrentFullEpLabel", "ViewCurrentFullELabel",

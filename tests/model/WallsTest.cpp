@@ -214,3 +214,48 @@ TEST_F(Walls, DeltaBelowMinusOneIsAnErrorAtTheFirstHit) {
 }
 
 }  // namespace
+
+namespace {
+
+class WallMomentum : public DravikTest::ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    ConstL = 10;
+    ConstM = 2;
+    ConstU0 = 1;
+  }
+};
+
+TEST_F(WallMomentum, EachHitGivesTheWallTheChangeOfTheNormalMomentum) {
+  // g = sqrt(1 + StartDeltaEk): the normal component leaves g times as fast,
+  // so the wall takes m (1 + g) |vn|; the second hit of a corner sees the
+  // tangential component the first one scaled.
+  struct Case {
+    const char* name;
+    long double deltaEk;
+    long double x, y, vx, vy;
+    long double momentum;
+  };
+  const Case cases[] = {
+      {"inside, no hit", 0, 5, 5, 3, 4, 0},
+      {"elastic, right wall", 0, 11, 5, 3, 4, 2 * 2 * 3},
+      {"elastic, bottom wall", 0, 5, -1, 3, -4, 2 * 2 * 4},
+      {"elastic, corner", 0, 12, 13, 3, 4, 2 * 2 * 3 + 2 * 2 * 4},
+      {"heated, right wall", 0.21L, 11, 5, 3, 4, 2 * 2.1L * 3},
+      {"heated, corner", 0.21L, 12, 13, 3, 4, 2 * 2.1L * 3 + 2 * 2.1L * (1.1L * 4)},
+  };
+  for (const Case& c : cases) {
+    PlaceMolecules({{c.x, c.y}});
+    Atoms[1].VX = c.vx;
+    Atoms[1].VY = c.vy;
+    StartDeltaEk = c.deltaEk;
+    StartMaxEl = 100;
+    CurrentWallMomentum = 99;  // a call starts from 0
+    CheckWalls();
+    EXPECT_NEAR(static_cast<double>(CurrentWallMomentum), static_cast<double>(c.momentum), 1e-12)
+        << c.name;
+  }
+}
+
+}  // namespace

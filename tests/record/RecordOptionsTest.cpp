@@ -193,8 +193,8 @@ TEST(RecordOptions, HelpNamesEveryOptionAndItsDefault) {
     }
   }
   // 17 panel controls; output, cycles, every, seed, force, csv, to-csv,
-  // stop-on-escape, stop-on-warning.
-  EXPECT_EQ(named.size(), 26u);
+  // table, stop-on-escape, stop-on-warning.
+  EXPECT_EQ(named.size(), 27u);
   // Every edit, group and box of the start and model panels (all but the
   // display group) has its option.
   EXPECT_EQ(reached.size(), 17u);

@@ -1,0 +1,82 @@
+// The live views: a window of its own beside the main window, with graphs of
+// the run's quantities, the speed distribution and the phase count by
+// clusters next to the rule's, and the two added indicators. It follows the
+// runs as an observer of the run controller; while it is hidden it only
+// keeps the cheap series, and measures nothing.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <array>
+
+#include "run/LiveSeries.h"
+#include "run/RunObserver.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QSpinBox;
+
+namespace DravikApp {
+
+class TGraphWidget;
+class TSpeedHistogramView;
+
+class TLiveViews : public QWidget, public DravikRun::IRunObserver {
+  Q_OBJECT
+ public:
+  static constexpr int Graphs = 3;
+  /// Least time between two redraws while a run goes, in milliseconds.
+  static constexpr int RedrawMilliseconds = 250;
+
+  /// A window of its own (parent: the main window, which it stays beside and
+  /// closes with), numbers written with the decimal separator.
+  TLiveViews(char decimalSeparator, QWidget* parent);
+
+  /// Shows the window beside the main window, or raises it when shown.
+  void Open();
+
+  /// Whether the views follow the runs at all; a detached view does nothing
+  /// per cycle (for the benchmark's comparison).
+  void SetAttached(bool attached) { attached_ = attached; }
+
+  const DravikRun::TLiveSeries& Series() const { return live_; }
+  TGraphWidget* Graph(int i) const { return graphs_[i]; }
+  TSpeedHistogramView* Histogram() const { return histogram_; }
+  /// Redraws done so far (each one of every view).
+  int Redraws() const { return redraws_; }
+
+  // IRunObserver
+  void RunSetUp() override;
+  void CycleDone() override;
+  void RunEnded() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void CreateGraphs(QWidget* column);
+  QWidget* CreateCounts();
+  void Redraw();
+  void ShowCounts();
+  void ClusterRuleChanged();
+  QString Number(long double value) const;
+
+  char separator_;
+  DravikRun::TLiveSeries live_;
+  bool attached_ = true;
+  QElapsedTimer sinceRedraw_;
+  int redraws_ = 0;
+  QComboBox* xBox_ = nullptr;
+  std::array<QComboBox*, Graphs> yBoxes_{};
+  std::array<TGraphWidget*, Graphs> graphs_{};
+  QComboBox* partBox_ = nullptr;
+  TSpeedHistogramView* histogram_ = nullptr;
+  QDoubleSpinBox* linkBox_ = nullptr;
+  QSpinBox* sizeBox_ = nullptr;
+  /// The value labels of the counts, by name.
+  std::array<QLabel*, 12> values_{};
+};
+
+}  // namespace DravikApp

@@ -1,0 +1,82 @@
+#include "record/AddedTable.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "model/DravikCore.h"
+
+namespace DravikRecord {
+
+using namespace DravikRun;
+
+namespace {
+
+/// The quantities of the table: those a run-record row has no column for.
+constexpr int FirstAdded = LiveEnergyError;
+
+std::string Number(long double value) {
+  if (std::isnan(value)) return "nan";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17Lg", value);
+  // The C library writes the locale's separator; a table for other programs
+  // takes a point.
+  for (char* c = text; *c != 0; ++c)
+    if (*c == ',') *c = '.';
+  return text;
+}
+
+}  // namespace
+
+TRecordOption TableOption(std::vector<std::string> help) {
+  return {.Name = "table",
+          .Kind = TValueKind::Text,
+          .Value = "ФАЙЛ",
+          .Help = std::move(help),
+          .Set = [](TRecordOptions& options, const std::string& text, char) {
+            if (text.empty()) throw EUsageError("--table: пустое имя файла");
+            options.Table = text;
+          }};
+}
+
+std::string AddedTableHeader() {
+  std::string line = "cycle";
+  for (int q = FirstAdded; q < LiveQuantities; ++q) {
+    line += '\t';
+    line += LiveQuantityKey(q);
+  }
+  return line + "\n";
+}
+
+std::string AddedTableLine(std::int32_t cycle, const TLiveSeries& live) {
+  std::string line = std::to_string(cycle);
+  for (int q = FirstAdded; q < LiveQuantities; ++q) {
+    line += '\t';
+    line += Number(live.Latest()[q]);
+  }
+  return line + "\n";
+}
+
+TAddedTable::TAddedTable(const std::string& fileName, bool replace)
+    : live_(2, 4000), file_(fileName, replace), text_(AddedTableHeader()) {
+  // Measured at the rows only, not every few cycles; the series themselves
+  // are not kept beyond a pair of samples.
+  live_.SetMeasuring(false);
+}
+
+void TAddedTable::AddRow() {
+  live_.Measure();
+  text_ += AddedTableLine(DravikCore::CurrentCycles, live_);
+}
+
+void TAddedTable::Write() { file_.Write(text_); }
+
+void TAddedTable::Commit() {
+  if (const int error = file_.Rename(); error != 0)
+    throw DravikBase::EFileError("не переименовать в «" + file_.Name() +
+                                 "»: " + std::strerror(error));
+  file_.Keep();
+}
+
+}  // namespace DravikRecord
