@@ -22,6 +22,7 @@
 #include "model/DravikCore.h"
 #include "plot/RunRecord.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -278,24 +279,6 @@ TEST_F(RecordingTest, DISABLED_ChildRecordsUntilKilled) {
   Click("ViewStartButton");
 }
 
-/// True once the process has bytes on disk in a file of folder (the
-/// recording's file has no name there), or false after a minute.
-bool WaitUntilWriting(pid_t pid, const std::string& folder) {
-  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(fds, ignored)) {
-      const std::string to = std::filesystem::read_symlink(entry.path(), ignored).string();
-      struct stat info {};
-      if (to.rfind(folder, 0) == 0 && ::stat(entry.path().c_str(), &info) == 0 && info.st_size > 0)
-        return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 TEST(RecordingKill, KillLeavesNoFile) {
   TTempDir dir;
   const std::string variable = std::string(ChildFolderVariable) + "=" + dir.Path().string();
@@ -314,7 +297,7 @@ TEST(RecordingKill, KillLeavesNoFile) {
   pid_t pid = -1;
   ASSERT_EQ(posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, env.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
-  const bool writing = WaitUntilWriting(pid, dir.Path().string());
+  const bool writing = DravikTestSupport::WaitUntilWriting(pid, dir.Path());
   ::kill(pid, SIGKILL);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);

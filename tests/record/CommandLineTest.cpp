@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tests/record/RecordTestSupport.h"
+#include "tests/support/ProcessFiles.h"
 
 extern char** environ;
 
@@ -182,21 +183,7 @@ TEST(CommandLine, NumbersFollowTheLocalesSeparator) {
 /// the standard error file (the temporary file may have no name), or until
 /// a minute has passed; true when it has.
 bool WaitUntilWriting(const TProcess& process, const TTempDir& dir) {
-  const std::string fds = "/proc/" + std::to_string(process.Pid()) + "/fd";
-  const std::string errors = dir.File("stderr.txt");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(fds, ignored)) {
-      const std::string to = std::filesystem::read_symlink(entry.path(), ignored).string();
-      struct stat info {};
-      if (to.rfind(dir.File(""), 0) == 0 && to != errors &&
-          ::stat(entry.path().c_str(), &info) == 0 && info.st_size > 0)
-        return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return DravikTestSupport::WaitUntilWriting(process.Pid(), dir.Path(), dir.File("stderr.txt"));
 }
 
 // Ctrl-C in the middle of a long run: the run stops at the end of its
