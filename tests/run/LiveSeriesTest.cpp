@@ -170,10 +170,10 @@ TEST_F(LiveSeriesTest, EnergyErrorAgainstTheMeanKineticEnergy) {
   live.RunSetUp();
   ObservedCycles(live, 300, nullptr);
   const long double error = live.Latest()[DravikRun::LiveEnergyError];
-  const long double specified = DravikRun::EnergyErrorPercent();
+  const long double indicator = DravikRun::EnergyErrorPercent();
   EXPECT_GT(error, 0.1L);
   EXPECT_LT(error, 5);
-  EXPECT_GT(specified, 10 * error);
+  EXPECT_GT(indicator, 10 * error);
 }
 
 }  // namespace
