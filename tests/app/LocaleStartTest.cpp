@@ -6,16 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <clocale>
+#include <filesystem>
 #include <memory>
 
 #include "app/DravikMain.h"
 #include "base/LocaleSeparator.h"
 #include "base/ParameterTable.h"
 #include "base/TextConvert.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -110,6 +116,52 @@ TEST_F(LocaleStartTest, TheOtherSeparatorIsRefused) {
   form->findChild<QLineEdit*>("ViewConstCEdit")->setText(text);
   EXPECT_EQ(RunOneCycle(), 0);
   EXPECT_EQ(errors, QStringList{QString("'%1' is not a valid floating point value").arg(text)});
+}
+
+// The additions to the window in the same locale: a run recorded from the
+// strip beside "Старт", and the live views opened during it, whose numbers
+// (the link distance, the added energy error) take the locale's separator.
+TEST_F(LocaleStartTest, ARecordedRunWithTheLiveViewsFollowsTheLocale) {
+  DravikTestSupport::TTempDir dir;
+  const QString path = QString::fromStdString(dir.File("lesson.rec"));
+  form->ExecSaveDialog = [&path](QFileDialog& dialog) {
+    dialog.selectFile(path);
+    static_cast<QDialog&>(dialog).accept();
+  };
+  Click("ViewRecordFileButton");
+  const QChar separator(ExpectedSeparator());
+  const QChar other(ExpectedSeparator() == ',' ? '.' : ',');
+  QString error;
+  QElapsedTimer clock;
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, form.get(), [&] {
+    if (form->ModelWorkRunning() || !form->RunController().Running()) return;
+    QWidget* views = form->LiveViews();
+    if (!views->isVisible()) {
+      Click("ViewViewsButton");
+      clock.start();
+      return;
+    }
+    // The views redraw a few times a second; the error moves off 0 within
+    // the first cycles.
+    error = views->findChild<QLabel*>("LiveViewsValue1")->text();
+    if (!error.contains(separator) && clock.elapsed() < 10000) return;
+    poll.stop();
+    Click("ViewStartButton");
+  });
+  poll.start();
+  Click("ViewStartButton");
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  ASSERT_TRUE(form->LiveViews()->isVisible());
+  EXPECT_EQ(form->LiveViews()->findChild<QDoubleSpinBox*>("LiveViewsLinkBox")->text(),
+            QString("1") + separator + "50");
+  EXPECT_TRUE(error.contains(separator) && !error.contains(other)) << error.toStdString();
+  EXPECT_EQ(form->PlotFileName(), path);
+  const std::uintmax_t bytes = std::filesystem::file_size(dir.File("lesson.rec"));
+  EXPECT_GT(bytes, 0u);
+  EXPECT_EQ(bytes % 150, 0u) << "whole rows of fifteen 10-byte values";
+  form->LiveViews()->close();
 }
 
 }  // namespace
