@@ -30,14 +30,7 @@ std::string Number(long double value) {
 }  // namespace
 
 TRecordOption TableOption(std::vector<std::string> help) {
-  return {.Name = "table",
-          .Kind = TValueKind::Text,
-          .Value = "ФАЙЛ",
-          .Help = std::move(help),
-          .Set = [](TRecordOptions& options, const std::string& text, char) {
-            if (text.empty()) throw EUsageError("--table: пустое имя файла");
-            options.Table = text;
-          }};
+  return FileOption("table", 0, "ФАЙЛ", std::move(help), &TRecordOptions::Table);
 }
 
 std::string AddedTableHeader() {

@@ -157,14 +157,19 @@ std::vector<TRecordOption> PanelOptions() {
 }
 
 TRecordOption OutputOption(std::string_view value, std::vector<std::string> help) {
-  return {.Name = "output",
-          .Short = 'o',
+  return FileOption("output", 'o', value, std::move(help), &TRecordOptions::Output);
+}
+
+TRecordOption FileOption(std::string_view name, char shortName, std::string_view value,
+                         std::vector<std::string> help, std::string TRecordOptions::*member) {
+  return {.Name = name,
+          .Short = shortName,
           .Kind = TValueKind::Text,
           .Value = value,
           .Help = std::move(help),
-          .Set = [](TRecordOptions& options, const std::string& text, char) {
-            if (text.empty()) throw EUsageError("--output: пустое имя файла");
-            options.Output = text;
+          .Set = [name, member](TRecordOptions& options, const std::string& text, char) {
+            if (text.empty()) throw EUsageError("--" + std::string(name) + ": пустое имя файла");
+            options.*member = text;
           }};
 }
 
@@ -223,30 +228,6 @@ TRecordOption StopOnWarningOption(std::vector<std::string> help) {
 
 namespace {
 
-TRecordOption CsvOption() {
-  return {.Name = "csv",
-          .Kind = TValueKind::Text,
-          .Value = "CSV",
-          .Help = {"записать и таблицу CSV для электронных таблиц: заголовок из",
-                   "названий столбцов, значения с разделителями локали"},
-          .Set = [](TRecordOptions& options, const std::string& text, char) {
-            if (text.empty()) throw EUsageError("--csv: пустое имя файла");
-            options.Csv = text;
-          }};
-}
-
-TRecordOption ToCsvOption() {
-  return {.Name = "to-csv",
-          .Kind = TValueKind::Text,
-          .Value = "ЗАПИСЬ",
-          .Help = {"не считать, а переписать готовый файл записи ЗАПИСЬ",
-                   "в таблицу CSV --output ФАЙЛ"},
-          .Set = [](TRecordOptions& options, const std::string& text, char) {
-            if (text.empty()) throw EUsageError("--to-csv: пустое имя файла");
-            options.ToCsv = text;
-          }};
-}
-
 /// dravik-record's options: the panels', then the recording's in the order
 /// of --help.
 std::vector<TRecordOption> RecordOptionTable() {
@@ -259,8 +240,14 @@ std::vector<TRecordOption> RecordOptionTable() {
       SeedOption({"зерно генератора случайных чисел, 0..2^64-1; с тем же",
                   "S файл повторяется байт в байт (по умолчанию от часов)"}),
       ForceOption({"перезаписать существующий файл"}),
-      CsvOption(),
-      ToCsvOption(),
+      FileOption("csv", 0, "CSV",
+                 {"записать и таблицу CSV для электронных таблиц: заголовок из",
+                  "названий столбцов, значения с разделителями локали"},
+                 &TRecordOptions::Csv),
+      FileOption(
+          "to-csv", 0, "ЗАПИСЬ",
+          {"не считать, а переписать готовый файл записи ЗАПИСЬ", "в таблицу CSV --output ФАЙЛ"},
+          &TRecordOptions::ToCsv),
       TableOption({"ещё и таблица добавленных величин (строка на строку",
                    "записи): погрешность к <Ek>, давление за окно, кластеры,",
                    "расстояние КС до Максвелла"}),

@@ -75,6 +75,10 @@ std::vector<TRecordOption> PanelOptions();
 // The run's options, which dravik-lammps takes too; each command describes
 // them in its own words.
 TRecordOption OutputOption(std::string_view value, std::vector<std::string> help);
+/// An option that names a file, kept in `member`; an empty name is refused
+/// as "--name: пустое имя файла".
+TRecordOption FileOption(std::string_view name, char shortName, std::string_view value,
+                         std::vector<std::string> help, std::string TRecordOptions::*member);
 TRecordOption CyclesOption(std::vector<std::string> help);
 TRecordOption EveryOption(std::vector<std::string> help);
 TRecordOption SeedOption(std::vector<std::string> help);

@@ -217,15 +217,8 @@ TEST_F(Walls, DeltaBelowMinusOneIsAnErrorAtTheFirstHit) {
 
 namespace {
 
-class WallMomentum : public DravikTest::ModelTest {
- protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    ConstL = 10;
-    ConstM = 2;
-    ConstU0 = 1;
-  }
-};
+// The walls' own vessel and molecules.
+using WallMomentum = Walls;
 
 TEST_F(WallMomentum, EachHitGivesTheWallTheChangeOfTheNormalMomentum) {
   // g = sqrt(1 + StartDeltaEk): the normal component leaves g times as fast,
