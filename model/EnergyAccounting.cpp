@@ -48,56 +48,29 @@ TPotentialCache* MatchPotentialCache(TPairScratch& s, std::int32_t n, const TPai
 // Rows [from, to): each molecule's potential with its partners above it,
 // each pair evaluated once and kept for the partner's lower row.
 //
-// With a cache, a pair whose two molecules still stand where the last force
-// pass met them takes the potential that pass kept (allValid: every
-// molecule does), and a pair with a moved
-// molecule has its potential computed and written over the kept one, so the
-// cache's triangle then holds every pair's potential at the present
-// positions for the lower rows to read. Without one, the potentials go to
-// the lower triangle PairU (or nowhere when it did not fit).
+// With a cache, a row whose molecule and partners all still stand where the
+// last force pass met them (the rows above lastMoved, the highest molecule
+// that did not) takes the sum that pass formed. In the other rows a pair
+// whose two molecules are still in place takes the potential the pass kept,
+// and a pair with a moved molecule has its potential computed and written
+// over the kept one, so the cache's triangle then holds every pair's
+// potential at the present positions for the lower rows to read. Without a
+// cache, the potentials go to the lower triangle PairU (or nowhere when it
+// did not fit).
 void UpperRows(TPairScratch& s, std::int32_t n, const TPairLaw& law, TPotentialCache* cache,
-               bool allValid, std::int32_t from, std::int32_t to) {
+               std::int32_t lastMoved, std::int32_t from, std::int32_t to) {
   const long double* const x = s.X;
   const long double* const y = s.Y;
   long double* const pairU = s.PairU;
   const std::uint8_t* const valid = s.Valid;
-  std::int32_t k = from;
-  if (cache != nullptr && allValid) {
-    // Every potential is the kept one: the rows are plain sums, taken four
-    // side by side, each in its own order (its first partners, then the
-    // partners the four share), so the loads of one row overlap the
-    // additions of the others.
-    for (; k + 3 < to; k += 4) {
-      if (StopRequested()) return;
-      const long double* const u0 = cache->U + (UpperIndex(n, k, k + 1) - (k + 1));  // + j
-      const long double* const u1 = cache->U + (UpperIndex(n, k + 1, k + 2) - (k + 2));
-      const long double* const u2 = cache->U + (UpperIndex(n, k + 2, k + 3) - (k + 3));
-      const long double* const u3 = cache->U + (UpperIndex(n, k + 3, k + 4) - (k + 4));
-      long double e0 = 0, e1 = 0, e2 = 0, e3 = 0;
-      e0 += u0[k + 1];
-      e0 += u0[k + 2];
-      e0 += u0[k + 3];
-      e1 += u1[k + 2];
-      e1 += u1[k + 3];
-      e2 += u2[k + 3];
-      for (std::int32_t j = k + 4; j <= n; ++j) {
-        e0 += u0[j];
-        e1 += u1[j];
-        e2 += u2[j];
-        e3 += u3[j];
-      }
-      s.EpUpper[k] = e0;
-      s.EpUpper[k + 1] = e1;
-      s.EpUpper[k + 2] = e2;
-      s.EpUpper[k + 3] = e3;
-    }
-  }
-  for (; k < to; ++k) {
+  for (std::int32_t k = from; k < to; ++k) {
     if (StopRequested()) break;
     long double ep = 0;
     const long double xk = x[k];
     const long double yk = y[k];
-    if (cache != nullptr) {
+    if (cache != nullptr && k > lastMoved) {
+      ep = cache->RowSums[k];
+    } else if (cache != nullptr) {
       long double* const row = cache->U + (UpperIndex(n, k, k + 1) - (k + 1));  // + j
       const bool kept = valid[k];
       for (std::int32_t j = k + 1; j <= n; ++j) {
@@ -172,46 +145,80 @@ void SplitRows(std::int32_t n, int parts, Weight weight, std::int32_t* bounds) {
 
 }  // namespace
 
-// How many rows ahead the lower-partner sums ask for their next values.
-constexpr std::int32_t kPrefetchRows = 12;
-
-// The pair (j, k) is in row j, so four neighbouring molecules find their
-// partner j side by side: they are taken four at a time, each with its own
-// running sum.
-void AddLowerFromUpperRows(const long double* u, std::int32_t n, std::int32_t from, std::int32_t to,
-                           long double* ep) {
-  const auto at = [&](std::int32_t j, std::int32_t k) { return u[UpperIndex(n, j, k)]; };
+// The loads of one row overlap the additions of the others.
+void SumUpperRows(const long double* u, std::int32_t n, std::int32_t from, std::int32_t to,
+                  long double* out) {
   std::int32_t k = from;
   for (; k + 3 < to; k += 4) {
-    long double e0 = ep[k], e1 = ep[k + 1], e2 = ep[k + 2], e3 = ep[k + 3];
-    for (std::int32_t j = 1; j < k; ++j) {
-      const long double* const four = u + UpperIndex(n, j, k);
-      // The rows lie far apart, beyond the reach of the hardware's own
-      // prefetching: ask for the four of a row a few rows ahead.
-      const long double* const ahead = u + UpperIndex(n, std::min(j + kPrefetchRows, k - 1), k);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 3);
-      e0 += four[0];
-      e1 += four[1];
-      e2 += four[2];
-      e3 += four[3];
+    const long double* const u0 = u + (UpperIndex(n, k, k + 1) - (k + 1));  // + j
+    const long double* const u1 = u + (UpperIndex(n, k + 1, k + 2) - (k + 2));
+    const long double* const u2 = u + (UpperIndex(n, k + 2, k + 3) - (k + 3));
+    const long double* const u3 = u + (UpperIndex(n, k + 3, k + 4) - (k + 4));
+    long double e0 = 0, e1 = 0, e2 = 0, e3 = 0;
+    // Each row's first partners, then the partners the four share.
+    e0 += u0[k + 1];
+    e0 += u0[k + 2];
+    e0 += u0[k + 3];
+    e1 += u1[k + 2];
+    e1 += u1[k + 3];
+    e2 += u2[k + 3];
+    for (std::int32_t j = k + 4; j <= n; ++j) {
+      e0 += u0[j];
+      e1 += u1[j];
+      e2 += u2[j];
+      e3 += u3[j];
     }
-    // The partners within the four, which come last in each order.
-    e1 += at(k, k + 1);
-    e2 += at(k, k + 2);
-    e2 += at(k + 1, k + 2);
-    e3 += at(k, k + 3);
-    e3 += at(k + 1, k + 3);
-    e3 += at(k + 2, k + 3);
-    ep[k] = e0;
-    ep[k + 1] = e1;
-    ep[k + 2] = e2;
-    ep[k + 3] = e3;
+    out[k] = e0;
+    out[k + 1] = e1;
+    out[k + 2] = e2;
+    out[k + 3] = e3;
   }
   for (; k < to; ++k) {
-    long double e = ep[k];
-    for (std::int32_t j = 1; j < k; ++j) e += at(j, k);
-    ep[k] = e;
+    const long double* const row = u + (UpperIndex(n, k, k + 1) - (k + 1));
+    long double e = 0;
+    for (std::int32_t j = k + 1; j <= n; ++j) e += row[j];
+    out[k] = e;
+  }
+}
+
+// The pair (j, k) is in row j, so molecule k's lower partners lie in the
+// rows 1..k-1, one in each. The rows are read as they lie, eight at a time,
+// and each molecule k takes the eight values of its column in row order:
+// the triangle streams through the cache once, and each molecule's sum is
+// loaded and stored once per eight partners. (Read down the columns, each
+// partner would be a new page and a new cache line.)
+void AddLowerFromUpperRows(const long double* u, std::int32_t n, std::int32_t from, std::int32_t to,
+                           long double* ep) {
+  const auto row = [&](std::int32_t j) { return u + (UpperIndex(n, j, j + 1) - (j + 1)); };  // + k
+  // Row j reaches the molecules above it; the last row to reach [from, to):
+  const std::int32_t last = to - 2;
+  std::int32_t j = 1;
+  for (; j + 7 <= last; j += 8) {
+    const long double* r[8];
+    for (int i = 0; i < 8; ++i) r[i] = row(j + i);
+    std::int32_t k = std::max(from, j + 1);
+    for (; k < std::min(j + 8, to); ++k) {  // below some of the eight rows
+      long double e = ep[k];
+      for (int i = 0; i < 7; ++i)
+        if (k > j + i) e += r[i][k];
+      ep[k] = e;
+    }
+    for (; k < to; ++k) {
+      long double e = ep[k];
+      e += r[0][k];
+      e += r[1][k];
+      e += r[2][k];
+      e += r[3][k];
+      e += r[4][k];
+      e += r[5][k];
+      e += r[6][k];
+      e += r[7][k];
+      ep[k] = e;
+    }
+  }
+  for (; j <= last; ++j) {
+    const long double* const r = row(j);
+    for (std::int32_t k = std::max(from, j + 1); k < to; ++k) ep[k] += r[k];
   }
 }
 
@@ -225,8 +232,12 @@ void AccountEnergies() {
   }
 
   TPotentialCache* const cache = MatchPotentialCache(s, n, law);
-  bool allValid = cache != nullptr;
-  for (std::int32_t k = 1; allValid && k <= n; ++k) allValid = s.Valid[k] != 0;
+  // The highest molecule that left its cached position (0 when none did):
+  // every row above it is as the force pass summed it.
+  std::int32_t lastMoved = cache != nullptr ? 0 : n;
+  if (cache != nullptr)
+    for (std::int32_t k = n; k >= 1 && lastMoved == 0; --k)
+      if (!s.Valid[k]) lastMoved = k;
 
   // The pair sums of each molecule do not depend on the others', so the
   // molecules are shared by the threads, each taking as many pairs; the
@@ -235,12 +246,16 @@ void AccountEnergies() {
   const int parts = n >= 64 ? std::min(PairThreads(), MaxPairThreads) : 1;
   if (parts >= 2) {
     std::int32_t bounds[MaxPairThreads + 1];
-    SplitRows(
-        n, parts, [n](std::int32_t k) { return n - k; }, bounds);
-    auto upper = [&](int part) {
-      UpperRows(s, n, law, cache, allValid, bounds[part], bounds[part + 1]);
-    };
-    RunOnThreads(parts, upper);
+    if (lastMoved > 0) {
+      SplitRows(
+          n, parts, [n, lastMoved](std::int32_t k) { return k <= lastMoved ? n - k : 0; }, bounds);
+      auto upper = [&](int part) {
+        UpperRows(s, n, law, cache, lastMoved, bounds[part], bounds[part + 1]);
+      };
+      RunOnThreads(parts, upper);
+    } else {
+      UpperRows(s, n, law, cache, lastMoved, 1, n + 1);
+    }
     SplitRows(
         n, parts, [](std::int32_t k) { return k - 1; }, bounds);
     auto complete = [&](int part) {
@@ -248,7 +263,7 @@ void AccountEnergies() {
     };
     if (!StopRequested()) RunOnThreads(parts, complete);
   } else {
-    UpperRows(s, n, law, cache, allValid, 1, n + 1);
+    UpperRows(s, n, law, cache, lastMoved, 1, n + 1);
     if (!StopRequested()) CompleteMolecules(s, n, law, cache, 1, n + 1);
   }
   // The cache now holds the potentials at the present positions for moved

@@ -25,6 +25,7 @@
 #include <cfenv>
 #include <cmath>
 
+#include "model/EnergyAccounting.h"
 #include "model/PairWorkers.h"
 #ifdef DRAVIK_X87_KERNEL
 #include "model/ForceKernelX87.h"
@@ -63,14 +64,15 @@ void SetX87Row(TX87Row& row, const double* split, std::int32_t k) {
 #endif
 
 // What every piece of one pass works on: the scratch's positions and forces,
-// the molecule count, the pair law, and where the pair potentials are kept
-// (null when they are not). Each piece takes these into locals first, so
+// the molecule count, the pair law, and where the pair potentials and their
+// row sums are kept (null when they are not). Each piece takes these into locals first, so
 // that its loops are the same code as with the values passed one by one.
 struct TPassContext {
   TPairScratch& s;
   std::int32_t n;
   const TPairLaw& law;
   long double* keptU;
+  long double* rowSums;
   // The split law of the x87 row loops, or null for the portable loops.
   const void* x87 = nullptr;
 };
@@ -97,6 +99,10 @@ inline void Contribution(const TPairLaw& law, long double dx, long double dy, lo
 // The ordinary pass inside the block [lo, hi]: each pair once, adding onto
 // forces that already hold the contributions of all partners below lo.
 // Returns early, leaving the block unfinished, at a stop request.
+//
+// With Keep, a block that reaches the last molecule completes its rows of
+// kept potentials, and sums them four at a time while they are still in
+// the cache, for the next energy pass.
 template <bool Keep>
 long double BlockPass(const TPassContext& pass, std::int32_t lo, std::int32_t hi,
                       long double least) {
@@ -108,7 +114,15 @@ long double BlockPass(const TPassContext& pass, std::int32_t lo, std::int32_t hi
   long double* const y = s.Y;
   long double* const fx = s.FX;
   long double* const fy = s.FY;
-  for (std::int32_t k = lo; k < hi; ++k) {
+  const bool sumRows = Keep && hi == n;
+  std::int32_t unsummed = lo;  // the first row not yet summed
+  const auto sumDone = [&](std::int32_t done) {
+    if (sumRows && done - unsummed >= 4) {
+      SumUpperRows(keptU, n, unsummed, done, pass.rowSums);
+      unsummed = done;
+    }
+  };
+  for (std::int32_t k = lo; k < hi; sumDone(++k)) {
     if (StopRequested()) break;
     const long double xk = x[k];
     const long double yk = y[k];
@@ -144,6 +158,8 @@ long double BlockPass(const TPassContext& pass, std::int32_t lo, std::int32_t hi
     fx[k] = fxk;
     fy[k] = fyk;
   }
+  // The rest, with the last molecule's row, which has no pairs.
+  if (sumRows && !StopRequested()) SumUpperRows(keptU, n, unsummed, hi + 1, pass.rowSums);
   return least;
 }
 
@@ -235,9 +251,12 @@ long double RectanglePass(const TPassContext& pass, const TStrip& strip, std::in
   return least;
 }
 
-// Adds the kept row sides of the strip to its molecules [from, to).
-void AddKeptRows(TPairScratch& s, const TStrip& strip, std::int32_t from, std::int32_t to,
+// Adds the kept row sides of the strip to its molecules [from, to), and
+// sums their rows of kept potentials, which are now complete.
+void AddKeptRows(const TPassContext& pass, const TStrip& strip, std::int32_t from, std::int32_t to,
                  const long double* keptX, const long double* keptY) {
+  TPairScratch& s = pass.s;
+  if (pass.rowSums != nullptr) SumUpperRows(pass.keptU, pass.n, from, to, pass.rowSums);
   for (std::int32_t a = from; a < to; ++a) {
     if (StopRequested()) break;
     const long double* rowX = keptX + static_cast<std::int64_t>(a - strip.lo) * strip.width;
@@ -261,13 +280,13 @@ int PassThreads(const TPairScratch& s, std::int32_t n) {
 // Returns false when the pass stopped at a stop request.
 template <bool Keep>
 bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR,
-                  long double* keptU) {
+                  long double* keptU, long double* rowSums) {
   for (std::int32_t k = 1; k <= n; ++k) {
     s.FX[k] = 0;
     s.FY[k] = 0;
   }
   const long double start = minR ? *minR : 0;
-  TPassContext pass{s, n, law, keptU};
+  TPassContext pass{s, n, law, keptU, rowSums};
 #ifdef DRAVIK_X87_KERNEL
   TX87Row x87{};
   if (Keep && gRowLoop == TRowLoop::X87 && s.Split != nullptr && PrepareX87(s, n, law, start, x87))
@@ -297,7 +316,7 @@ bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long dou
     auto task = [&](int part) {
       if (hasPrevious) {
         const std::int64_t rows = previous.hi - previous.lo;
-        AddKeptRows(s, previous, previous.lo + static_cast<std::int32_t>(rows * part / parts),
+        AddKeptRows(pass, previous, previous.lo + static_cast<std::int32_t>(rows * part / parts),
                     previous.lo + static_cast<std::int32_t>(rows * (part + 1) / parts), previousX,
                     previousY);
       }
@@ -349,9 +368,9 @@ std::vector<std::int64_t> ForcePassShares(std::int32_t n, int threads, std::int6
 bool ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR) {
   // The potentials go to the older of the two caches, which becomes the latest.
   TPotentialCache& cache = s.Cache[1 - s.LatestCache];
-  if (cache.U == nullptr) return RunForcePass<false>(s, n, law, minR, nullptr);
+  if (cache.U == nullptr) return RunForcePass<false>(s, n, law, minR, nullptr, nullptr);
   cache.Filled = false;
-  if (!RunForcePass<true>(s, n, law, minR, cache.U)) return false;
+  if (!RunForcePass<true>(s, n, law, minR, cache.U, cache.RowSums)) return false;
   // A pass that met an error (its routine is about to report it) keeps
   // nothing: the energy pass must meet the error itself.
   if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) return true;

@@ -39,7 +39,7 @@ struct TScratchStore {
   std::vector<double> split;
   std::vector<long double> saved;
   TTable pairU, stripX, stripY, cacheU[2];
-  std::vector<long double> cacheX[2], cacheY[2];
+  std::vector<long double> cacheX[2], cacheY[2], cacheRowSums[2];
   std::vector<std::uint8_t> valid;
   TPairScratch view;
 };
@@ -57,9 +57,9 @@ struct TLayout {
   long double Bytes() const {
     constexpr long double real = sizeof(long double);
     // Reals: x, y, fx, fy, epUpper, epAll, ek, v2, speed, two cached
-    // position pairs and the saved fields; bytes: bound and valid; four
-    // doubles of the split positions.
-    return real * perMolecule * (9 + 4 + SavedPerMolecule) + 2.0L * perMolecule +
+    // position pairs and row sums, and the saved fields; bytes: bound and
+    // valid; four doubles of the split positions.
+    return real * perMolecule * (9 + 6 + SavedPerMolecule) + 2.0L * perMolecule +
            4.0L * sizeof(double) * perMolecule + real * (pairs + 2.0L * potentials + 2.0L * strip);
   }
 };
@@ -108,6 +108,7 @@ TPairScratch& SizePairScratch(std::int64_t n, bool lean) {
       gScratch.cacheU[c].Allocate(layout.potentials);
       gScratch.cacheX[c].assign(size, 0);
       gScratch.cacheY[c].assign(size, 0);
+      gScratch.cacheRowSums[c].assign(size, 0);
     }
     gScratch.valid.assign(size, 0);
   } catch (const std::bad_alloc&) {
@@ -137,6 +138,7 @@ TPairScratch& SizePairScratch(std::int64_t n, bool lean) {
     v.Cache[c].U = gScratch.cacheU[c].Data();
     v.Cache[c].X = gScratch.cacheX[c].data();
     v.Cache[c].Y = gScratch.cacheY[c].data();
+    v.Cache[c].RowSums = gScratch.cacheRowSums[c].data();
   }
   v.LatestCache = 0;
   v.Valid = gScratch.valid.data();

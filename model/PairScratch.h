@@ -25,6 +25,9 @@ inline std::int64_t UpperIndex(std::int32_t n, std::int32_t k, std::int32_t j) {
 /// energy pass would compute.
 struct TPotentialCache {
   long double* U = nullptr;  ///< upper rows: pair (k, j > k) at UpperIndex(n, k, j)
+  /// Per molecule k: the sum of its row of U, the partners in increasing
+  /// order, formed by the force pass while the row was at hand.
+  long double* RowSums = nullptr;
   long double* X = nullptr;  ///< the positions of the pass
   long double* Y = nullptr;
   long double R06 = 0, R012 = 0, U0 = 0;

@@ -113,12 +113,14 @@ TEST_F(EnergyAccounting, SixHundredCycleWindow) {
   EXPECT_EQ(EpWindowTotal, sum);  // cycles 601 to 1200
 }
 
-// A molecule's potential with its lower partners is taken one partner at a
-// time in increasing order, whatever way the triangle is read. With values
-// spread over many magnitudes, a different order of the additions would
-// show in the last bits.
-TEST(LowerPartnerSums, AddOneByOneInPartnerOrderForEveryRangeOfMolecules) {
-  constexpr std::int32_t n = 19;
+// A molecule's potential with its upper partners (its row of the triangle)
+// and with its lower partners (its column) is taken one partner at a time in
+// increasing order, whatever way the triangle is read. With values spread
+// over many magnitudes, a different order of the additions would show in
+// the last bits. The size takes the row loops through their groups of rows
+// and their remainders.
+TEST(PartnerSums, AddOneByOneInPartnerOrderForEveryRangeOfMolecules) {
+  constexpr std::int32_t n = 27;
   std::vector<long double> u(static_cast<std::size_t>(n) * (n - 1) / 2);
   std::uint64_t state = 12345;
   for (long double& v : u) {
@@ -129,15 +131,20 @@ TEST(LowerPartnerSums, AddOneByOneInPartnerOrderForEveryRangeOfMolecules) {
   }
   for (std::int32_t from = 1; from <= n + 1; ++from) {
     for (std::int32_t to = from; to <= n + 1; ++to) {
-      std::vector<long double> got(n + 1), want(n + 1);
+      std::vector<long double> got(n + 1), want(n + 1), rows(n + 1, -1), wantRows(n + 1, -1);
       for (std::int32_t k = 1; k <= n; ++k) got[k] = want[k] = 1.0L / (k + 2);
       for (std::int32_t k = from; k < to; ++k) {
         for (std::int32_t j = 1; j < k; ++j) want[k] += u[UpperIndex(n, j, k)];
+        wantRows[k] = 0;
+        for (std::int32_t j = k + 1; j <= n; ++j) wantRows[k] += u[UpperIndex(n, k, j)];
       }
       AddLowerFromUpperRows(u.data(), n, from, to, got.data());
+      SumUpperRows(u.data(), n, from, to, rows.data());
       for (std::int32_t k = 1; k <= n; ++k) {
         ASSERT_EQ(std::memcmp(&got[k], &want[k], 10), 0)
-            << "k " << k << " in [" << from << ", " << to << ")";
+            << "column of " << k << " in [" << from << ", " << to << ")";
+        ASSERT_EQ(std::memcmp(&rows[k], &wantRows[k], 10), 0)
+            << "row of " << k << " in [" << from << ", " << to << ")";
       }
     }
   }

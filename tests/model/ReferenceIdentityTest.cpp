@@ -191,8 +191,10 @@ TEST_F(InitialState, EveryThreadCountMatchesTheReference) {
 
 namespace {
 
-// The energy accounting may take the potentials the last force pass kept;
-// a molecule moved since, or a new pair law, must make it compute afresh.
+// The energy accounting may take the potentials the last force pass kept,
+// and the sums of their rows; a molecule moved since, or a new pair law,
+// must make it compute afresh what they touch. The force pass sums the rows
+// as each thread count shares it out, so every count must match.
 class KeptPotentials : public DravikTest::ModelTest {};
 
 TEST_F(KeptPotentials, AMovedMoleculeOrANewLawIsComputedAfresh) {
@@ -203,6 +205,7 @@ TEST_F(KeptPotentials, AMovedMoleculeOrANewLawIsComputedAfresh) {
   const Case cases[] = {
       {"unchanged", [] {}},
       {"one molecule moved", [] { Atoms[7].X += 1e-9L; }},
+      {"the last molecule moved", [] { Atoms[ConstN].Y -= 1e-9L; }},
       {"every molecule moved",
        [] {
          for (auto& a : Atoms) a.Y = a.Y * 1.001L;
@@ -211,7 +214,7 @@ TEST_F(KeptPotentials, AMovedMoleculeOrANewLawIsComputedAfresh) {
       {"a new distance parameter", [] { ConstR0 *= 1.01L; }},
   };
   for (const Case& c : cases) {
-    for (int threads : {1, 2}) {
+    for (int threads : {1, 2, 3, 8}) {
       SetPairThreads(threads);
       ResetModel();
       DravikTest::SetWindowDefaults();
