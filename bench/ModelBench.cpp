@@ -14,11 +14,6 @@
 //          medians; each ratio is the median of ratios within a round)
 //          --views (time the window three ways in each round, the live views
 //          absent, hidden and shown, in turn; the ratios are to absent)
-// After the figures of each size, the work balance of the threaded force
-// pass for 2, 4 and 8 threads: the largest number of pairs any thread
-// evaluates over the mean (1 is a perfect share-out):
-//   bench balance n=1000 threads=4 largest_over_mean=1.002
-//
 // Figures that hold still on a shared machine (the cycles-per-second
 // figures above move with whatever else runs):
 //   --passes   per pass (the whole cycle, the force pass, the energy pass)
@@ -110,19 +105,6 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t half = values.size() / 2;
   return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
-}
-
-// The largest share of pairs any thread evaluates over the mean.
-void PrintBalance(std::int32_t n) {
-  const std::int64_t capacity = PairScratchFor(n).StripCapacity;
-  for (int threads : {2, 4, 8}) {
-    const std::vector<std::int64_t> shares = ForcePassShares(n, threads, capacity);
-    long double total = 0;
-    for (std::int64_t share : shares) total += share;
-    const long double largest = *std::max_element(shares.begin(), shares.end());
-    std::printf("bench balance n=%d threads=%d largest_over_mean=%.3f\n", n, threads,
-                static_cast<double>(largest / (total / threads)));
-  }
 }
 
 std::vector<std::int32_t> ParseSizes(const char* text) {
@@ -541,7 +523,6 @@ int main(int argc, char** argv) {
         std::printf("bench scheme=%s n=%d threads=1 impl=reference cycles_per_s=%.1f ratio=%.2f\n",
                     s.name, n, Median(plain), Median(plainRatio));
       }
-      PrintBalance(ConstN);
       std::fflush(stdout);
     }
   }

@@ -4,31 +4,37 @@
 // How threads share a pass. A molecule's force is one running sum over its
 // partners in increasing order: first the partners below it (it receives
 // their contributions as the column side of their pairs), then those above
-// it (the row side of its own pairs). The molecules are taken in strips of
-// consecutive rows, one strip after the other. For a strip [lo, hi):
-// - the pairs inside it are the ordinary pass of one thread, the block pass;
-// - the pairs (a in the strip, b >= hi) form a rectangle whose columns are
-//   shared by all threads: each b is one thread's, and receives the strip's
-//   molecules a in increasing order, right after those of the strips before;
-// - the row sides of the rectangle's pairs are kept, and in the next phase
-//   each molecule a of the strip adds its kept values in increasing b, right
-//   after its block pass.
-// So every sum takes the partners in the one order a single thread takes
-// them, and the result is the same bit for bit for every thread count. The
-// kept rows of one strip are added while the next strip is computed (two
-// buffers), so a pass has one hand-over between threads per strip; the
-// strips shrink geometrically (see PlanStrip), so there are few. Each
-// thread evaluates about the same number of pairs.
+// it (the row side of its own pairs). The molecules are cut into bands of
+// consecutive numbers, and the pairs into tiles: tile (i, j), i <= j, holds
+// the pairs of a molecule of band i (its row) with a higher-numbered one of
+// band j (its column). A tile adds to its columns' sums and continues its
+// rows' sums, as a single thread does, once
+// - the tile left of it, (i, j - 1), is done: its rows' sums have reached
+//   band j; and
+// - the tile above it, (i - 1, j), is done: its columns have received the
+//   rows of every band before i.
+// On the diagonal the second rule is what makes a band's sums complete
+// below it before its rows start. So every sum takes the partners in the
+// one order a single thread takes them, and the result is the same bit for
+// bit for every thread count. The threads take the tiles in turn, one
+// anti-diagonal after the other, each waiting, if need be, for the two
+// tiles before it: the work goes to whichever thread is free, and no
+// contribution is stored to be added again.
 #include "model/ForcePasses.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <cmath>
+#include <thread>
 
 #include "model/EnergyAccounting.h"
 #include "model/PairWorkers.h"
 #ifdef DRAVIK_X87_KERNEL
 #include "model/ForceKernelX87.h"
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace DravikCore {
@@ -96,184 +102,195 @@ inline void Contribution(const TPairLaw& law, long double dx, long double dy, lo
   cy = f * dy / r;
 }
 
-// The ordinary pass inside the block [lo, hi]: each pair once, adding onto
-// forces that already hold the contributions of all partners below lo.
-// Returns early, leaving the block unfinished, at a stop request.
-//
-// With Keep, a block that reaches the last molecule completes its rows of
-// kept potentials, and sums them four at a time while they are still in
-// the cache, for the next energy pass.
-template <bool Keep>
-long double BlockPass(const TPassContext& pass, std::int32_t lo, std::int32_t hi,
-                      long double least) {
-  TPairScratch& s = pass.s;
-  const std::int32_t n = pass.n;
-  const TPairLaw& law = pass.law;
-  long double* const keptU = pass.keptU;
-  long double* const x = s.X;
-  long double* const y = s.Y;
-  long double* const fx = s.FX;
-  long double* const fy = s.FY;
-  const bool sumRows = Keep && hi == n;
-  std::int32_t unsummed = lo;  // the first row not yet summed
-  const auto sumDone = [&](std::int32_t done) {
-    if (sumRows && done - unsummed >= 4) {
-      SumUpperRows(keptU, n, unsummed, done, pass.rowSums);
-      unsummed = done;
-    }
-  };
-  for (std::int32_t k = lo; k < hi; sumDone(++k)) {
-    if (StopRequested()) break;
-    const long double xk = x[k];
-    const long double yk = y[k];
-    // Contributions from partners below k are already in fx[k], in order.
-    long double fxk = fx[k];
-    long double fyk = fy[k];
-    const std::int64_t rowBase = UpperIndex(n, k, k + 1) - (k + 1);  // + j: the pair (k, j)
+// What one thread carries from row to row of a pass: the least distance so
+// far and, for the x87 row loops, their row record, whose bound follows
+// the least.
+struct TRowState {
+  long double least = 0;
 #ifdef DRAVIK_X87_KERNEL
-    if (Keep && pass.x87 != nullptr) {
-      if (k + 1 > hi) continue;
-      TX87Row row = *static_cast<const TX87Row*>(pass.x87);
-      row.Least = least;
-      row.Bound = DoubleBoundAbove(least);
-      SetX87Row(row, s.Split, k);
-      row.SumX = fxk;
-      row.SumY = fyk;
-      X87BlockRow(row, s.Split, fx, fy, keptU + rowBase, k + 1, hi + 1);
-      least = row.Least;
-      fx[k] = row.SumX;
-      fy[k] = row.SumY;
-      continue;
-    }
+  TX87Row x87{};
 #endif
-    for (std::int32_t j = k + 1; j <= hi; ++j) {
-      long double cx, cy;
-      Contribution<Keep>(law, xk - x[j], yk - y[j], least, cx, cy,
-                         Keep ? keptU + (rowBase + j) : nullptr);
-      fxk += cx;
-      fyk += cy;
-      fx[j] -= cx;
-      fy[j] -= cy;
-    }
-    fx[k] = fxk;
-    fy[k] = fyk;
-  }
-  // The rest, with the last molecule's row, which has no pairs.
-  if (sumRows && !StopRequested()) SumUpperRows(keptU, n, unsummed, hi + 1, pass.rowSums);
-  return least;
-}
 
-// One strip of rows and the share-out of its rectangle's columns.
-struct TStrip {
-  std::int32_t lo = 1, hi = 1;                    // rows [lo, hi)
-  std::int32_t width = 0;                         // columns [hi, n]
-  std::int32_t columns[MaxPairThreads + 1] = {};  // part t: [hi + columns[t], hi + columns[t + 1])
+  TRowState(const TPassContext& pass, long double start) : least(start) {
+#ifdef DRAVIK_X87_KERNEL
+    if (pass.x87 != nullptr) {
+      x87 = *static_cast<const TX87Row*>(pass.x87);
+      x87.Least = start;
+      x87.Bound = DoubleBoundAbove(start);
+    }
+#else
+    (void)pass;
+#endif
+  }
+
+  long double Least(const TPassContext& pass) const {
+#ifdef DRAVIK_X87_KERNEL
+    if (pass.x87 != nullptr) return x87.Least;
+#endif
+    (void)pass;
+    return least;
+  }
 };
 
-// The strip that starts at row lo. Its block pass is one thread's work, so
-// it takes 2/(parts + 1) of the remaining rows, which makes the block as
-// many pairs as each other thread's share of the rectangle; the strips thus
-// shrink geometrically, down to a last one of fewer than
-// MinThreadedMolecules rows that is only a block pass. A rectangle is kept
-// within capacity values, which for a large count makes the strips
-// lower: the part that runs the block pass then takes columns too.
-TStrip PlanStrip(std::int32_t n, std::int32_t lo, int parts, std::int64_t capacity) {
-  TStrip strip;
-  strip.lo = lo;
-  const std::int64_t remaining = n - lo + 1;
-  std::int64_t height = remaining;
-  if (remaining >= MinThreadedMolecules) {
-    height = (2 * remaining + parts) / (parts + 1);
-    if (height * (remaining - height) > capacity)
-      height = std::max<std::int64_t>(1, capacity / remaining);
-  }
-  strip.hi = static_cast<std::int32_t>(lo + height);
-  strip.width = n - strip.hi + 1;
-  const std::int64_t rows = height;
-  const std::int64_t block = rows * (rows - 1) / 2;
-  const std::int64_t total = block + rows * strip.width;
-  // Part 0 runs the block pass and takes columns up to an equal share.
-  std::int64_t first = (total / parts - block + rows / 2) / rows;
-  first = std::clamp<std::int64_t>(first, 0, strip.width);
-  strip.columns[0] = 0;
-  for (int t = 1; t <= parts; ++t) {
-    strip.columns[t] = static_cast<std::int32_t>(
-        first + (strip.width - first) * static_cast<std::int64_t>(t - 1) / (parts - 1));
-  }
-  return strip;
-}
-
-// The rectangle's columns [from, to) for the strip's rows: each column's
-// molecule receives the rows in order; the row sides are kept in the
-// strip's buffer, row after row of the strip's width.
+// The pairs (a, j) for j in [from, to), from < to, of row a: their
+// contributions continue the sum of a held in fx[a], fy[a] and are taken
+// from those of the partners.
 template <bool Keep>
-long double RectanglePass(const TPassContext& pass, const TStrip& strip, std::int32_t from,
-                          std::int32_t to, long double* keptX, long double* keptY,
-                          long double least) {
+inline void RowPairs(const TPassContext& pass, TRowState& state, std::int32_t a, std::int32_t from,
+                     std::int32_t to) {
   TPairScratch& s = pass.s;
-  const std::int32_t n = pass.n;
   const TPairLaw& law = pass.law;
-  long double* const keptU = pass.keptU;
   long double* const x = s.X;
   long double* const y = s.Y;
   long double* const fx = s.FX;
   long double* const fy = s.FY;
-  for (std::int32_t a = strip.lo; a < strip.hi; ++a) {
-    if (StopRequested()) break;
-    const long double xa = x[a];
-    const long double ya = y[a];
-    long double* const rowX = keptX + static_cast<std::int64_t>(a - strip.lo) * strip.width;
-    long double* const rowY = keptY + static_cast<std::int64_t>(a - strip.lo) * strip.width;
-    const std::int64_t rowBase = UpperIndex(n, a, a + 1) - (a + 1);  // + b: the pair (a, b)
+  const std::int64_t rowBase = UpperIndex(pass.n, a, a + 1) - (a + 1);  // + j: the pair (a, j)
 #ifdef DRAVIK_X87_KERNEL
-    if (Keep && pass.x87 != nullptr) {
-      if (from >= to) continue;
-      TX87Row row = *static_cast<const TX87Row*>(pass.x87);
-      row.Least = least;
-      row.Bound = DoubleBoundAbove(least);
-      SetX87Row(row, s.Split, a);
-      X87RectangleRow(row, s.Split, fx, fy, keptU + rowBase, rowX - strip.hi, rowY - strip.hi, from,
-                      to);
-      least = row.Least;
-      continue;
-    }
+  if (Keep && pass.x87 != nullptr) {
+    TX87Row& row = state.x87;
+    SetX87Row(row, s.Split, a);
+    row.SumX = fx[a];
+    row.SumY = fy[a];
+    X87BlockRow(row, s.Split, fx, fy, pass.keptU + rowBase, from, to);
+    fx[a] = row.SumX;
+    fy[a] = row.SumY;
+    return;
+  }
 #endif
-    for (std::int32_t b = from; b < to; ++b) {
-      long double cx, cy;
-      Contribution<Keep>(law, xa - x[b], ya - y[b], least, cx, cy,
-                         Keep ? keptU + (rowBase + b) : nullptr);
-      rowX[b - strip.hi] = cx;
-      rowY[b - strip.hi] = cy;
-      fx[b] -= cx;
-      fy[b] -= cy;
-    }
+  const long double xa = x[a];
+  const long double ya = y[a];
+  long double fxa = fx[a];
+  long double fya = fy[a];
+  long double least = state.least;
+  for (std::int32_t j = from; j < to; ++j) {
+    long double cx, cy;
+    Contribution<Keep>(law, xa - x[j], ya - y[j], least, cx, cy,
+                       Keep ? pass.keptU + (rowBase + j) : nullptr);
+    fxa += cx;
+    fya += cy;
+    fx[j] -= cx;
+    fy[j] -= cy;
   }
-  return least;
+  state.least = least;
+  fx[a] = fxa;
+  fy[a] = fya;
 }
 
-// Adds the kept row sides of the strip to its molecules [from, to), and
-// sums their rows of kept potentials, which are now complete.
-void AddKeptRows(const TPassContext& pass, const TStrip& strip, std::int32_t from, std::int32_t to,
-                 const long double* keptX, const long double* keptY) {
-  TPairScratch& s = pass.s;
-  if (pass.rowSums != nullptr) SumUpperRows(pass.keptU, pass.n, from, to, pass.rowSums);
-  for (std::int32_t a = from; a < to; ++a) {
-    if (StopRequested()) break;
-    const long double* rowX = keptX + static_cast<std::int64_t>(a - strip.lo) * strip.width;
-    const long double* rowY = keptY + static_cast<std::int64_t>(a - strip.lo) * strip.width;
-    long double fxa = s.FX[a];
-    long double fya = s.FY[a];
-    for (std::int32_t b = 0; b < strip.width; ++b) {
-      fxa += rowX[b];
-      fya += rowY[b];
+// The whole pass on one thread, row after row. With Keep, the rows of kept
+// potentials are summed four at a time as they are completed, while they
+// are still in the cache, for the next energy pass. Returns early, leaving
+// the pass unfinished, at a stop request.
+template <bool Keep>
+long double SinglePass(const TPassContext& pass, long double start) {
+  const std::int32_t n = pass.n;
+  TRowState state(pass, start);
+  std::int32_t unsummed = 1;  // the first row not yet summed
+  for (std::int32_t k = 1; k < n; ++k) {
+    if (StopRequested()) return state.Least(pass);
+    RowPairs<Keep>(pass, state, k, k + 1, n + 1);
+    if (Keep && k + 1 - unsummed >= 4) {
+      SumUpperRows(pass.keptU, n, unsummed, k + 1, pass.rowSums);
+      unsummed = k + 1;
     }
-    s.FX[a] = fxa;
-    s.FY[a] = fya;
+  }
+  // The rest, with the last molecule's row, which has no pairs.
+  if (Keep) SumUpperRows(pass.keptU, n, unsummed, n + 1, pass.rowSums);
+  return state.Least(pass);
+}
+
+// The bands of a pass shared by parts threads: enough tiles for the threads
+// to keep one another busy, none so narrow that the start of a row
+// outweighs its pairs.
+constexpr int kMaxBands = 128;
+constexpr std::int32_t kMinBandWidth = 24;
+
+int BandCount(std::int32_t n, int parts) {
+  const int wanted = std::min(8 * parts, kMaxBands);
+  return static_cast<int>(std::clamp<std::int32_t>(n / kMinBandWidth, 1, wanted));
+}
+
+// The tiles in the order the threads take them: by anti-diagonal i + j,
+// and along one by band i. Each thread follows the order to the tiles it
+// takes, which only ever lie further on.
+class TTileOrder {
+ public:
+  explicit TTileOrder(int bands) : bands_(bands) {}
+  int Count() const { return bands_ * (bands_ + 1) / 2; }
+  int Row() const { return i_; }
+  int Column() const { return t_ - i_; }
+  void SeekTo(int index) {
+    for (; index_ < index; ++index_) {
+      if (++i_ > t_ / 2) {
+        ++t_;
+        i_ = std::max(0, t_ - bands_ + 1);
+      }
+    }
+  }
+
+ private:
+  int bands_;
+  int index_ = 0, t_ = 0, i_ = 0;  // tile number index_ is (i_, t_ - i_)
+};
+
+// The state one threaded pass shares between its threads: how far each
+// band's row of tiles is done, and which tile is handed out next.
+struct TTileBoard {
+  int bands = 1;
+  std::int32_t edges[kMaxBands + 1] = {};  // band i: molecules [edges[i], edges[i + 1])
+  std::atomic<int> done[kMaxBands] = {};   // band i: tiles (i, i) .. (i, i + done - 1) are done
+  std::atomic<int> next{0};
+  bool spin = true;  // every thread has a processor of its own
+};
+
+inline void Relax(bool spin) {
+  if (spin) {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+  } else {
+    std::this_thread::yield();
   }
 }
 
-int PassThreads(const TPairScratch& s, std::int32_t n) {
-  if (s.StripX == nullptr || n < MinThreadedMolecules) return 1;
+// One thread's share of a threaded pass: tiles in turn until none is left,
+// or until a stop request, at which every thread leaves (a tile it waits for
+// may never come).
+template <bool Keep>
+long double TilePart(const TPassContext& pass, TTileBoard& board, long double start) {
+  TRowState state(pass, start);
+  TTileOrder order(board.bands);
+  const int count = order.Count();
+  for (;;) {
+    const int index = board.next.fetch_add(1, std::memory_order_relaxed);
+    if (index >= count) break;
+    order.SeekTo(index);
+    const int i = order.Row();
+    const int j = order.Column();
+    // Wait for the tile left of this one and for the one above it.
+    const auto ready = [&] {
+      return board.done[i].load(std::memory_order_acquire) >= j - i &&
+             (i == 0 || board.done[i - 1].load(std::memory_order_acquire) >= j - i + 2);
+    };
+    while (!ready()) {
+      if (StopRequested()) return state.Least(pass);
+      Relax(board.spin);
+    }
+    if (StopRequested()) return state.Least(pass);
+    const std::int32_t columnEnd = board.edges[j + 1];
+    for (std::int32_t a = board.edges[i]; a < board.edges[i + 1]; ++a) {
+      const std::int32_t from = std::max(a + 1, board.edges[j]);
+      if (from < columnEnd) RowPairs<Keep>(pass, state, a, from, columnEnd);
+    }
+    board.done[i].store(j - i + 1, std::memory_order_release);
+    // The band's rows are complete with their last tile.
+    if (Keep && j == board.bands - 1)
+      SumUpperRows(pass.keptU, pass.n, board.edges[i], board.edges[i + 1], pass.rowSums);
+  }
+  return state.Least(pass);
+}
+
+int PassThreads(std::int32_t n) {
+  if (n < MinThreadedMolecules) return 1;
   return std::min(PairThreads(), MaxPairThreads);
 }
 
@@ -292,44 +309,23 @@ bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long dou
   if (Keep && gRowLoop == TRowLoop::X87 && s.Split != nullptr && PrepareX87(s, n, law, start, x87))
     pass.x87 = &x87;
 #endif
-  const int parts = PassThreads(s, n);
+  const int parts = PassThreads(n);
   if (parts < 2) {
-    const long double least = BlockPass<Keep>(pass, 1, n, start);
+    const long double least = SinglePass<Keep>(pass, start);
     if (StopRequested()) return false;
     if (minR) *minR = least;
     return true;
   }
+  TTileBoard board;
+  board.bands = BandCount(n, parts);
+  for (int i = 0; i <= board.bands; ++i)
+    board.edges[i] = 1 + static_cast<std::int32_t>(static_cast<std::int64_t>(n) * i / board.bands);
+  board.spin = parts <= AvailableCores();
   // The least distance is a minimum: the same whichever thread sees a pair.
   long double least[MaxPairThreads];
-  std::fill(least, least + parts, start);
-  const std::int64_t buffer = s.StripCapacity;
-  // The last strip, of fewer than MinThreadedMolecules rows, reaches the
-  // last column: it is a block pass alone, and leaves no rows to add.
-  TStrip previous, current;
-  bool hasPrevious = false;
-  for (std::int32_t lo = 1, phase = 0; lo <= n; lo = current.hi, ++phase) {
-    current = PlanStrip(n, lo, parts, buffer);
-    long double* const keptX = s.StripX + (phase % 2) * buffer;
-    long double* const keptY = s.StripY + (phase % 2) * buffer;
-    const long double* const previousX = s.StripX + ((phase + 1) % 2) * buffer;
-    const long double* const previousY = s.StripY + ((phase + 1) % 2) * buffer;
-    auto task = [&](int part) {
-      if (hasPrevious) {
-        const std::int64_t rows = previous.hi - previous.lo;
-        AddKeptRows(pass, previous, previous.lo + static_cast<std::int32_t>(rows * part / parts),
-                    previous.lo + static_cast<std::int32_t>(rows * (part + 1) / parts), previousX,
-                    previousY);
-      }
-      if (part == 0) least[0] = BlockPass<Keep>(pass, current.lo, current.hi - 1, least[0]);
-      least[part] =
-          RectanglePass<Keep>(pass, current, current.hi + current.columns[part],
-                              current.hi + current.columns[part + 1], keptX, keptY, least[part]);
-    };
-    RunOnThreads(parts, task);
-    if (StopRequested()) return false;
-    previous = current;
-    hasPrevious = true;
-  }
+  auto task = [&](int part) { least[part] = TilePart<Keep>(pass, board, start); };
+  RunOnThreads(parts, task);
+  if (StopRequested()) return false;
   if (minR) *minR = *std::min_element(least, least + parts);
   return true;
 }
@@ -347,23 +343,6 @@ bool X87RowLoopBuilt() {
 TRowLoop RowLoop() { return gRowLoop; }
 
 void SetRowLoop(TRowLoop loop) { gRowLoop = X87RowLoopBuilt() ? loop : TRowLoop::Portable; }
-
-std::vector<std::int64_t> ForcePassShares(std::int32_t n, int threads, std::int64_t capacity) {
-  const int parts = std::clamp(threads, 1, MaxPairThreads);
-  std::vector<std::int64_t> shares(static_cast<std::size_t>(parts), 0);
-  if (parts == 1 || n < MinThreadedMolecules) {
-    shares[0] = static_cast<std::int64_t>(n) * (n - 1) / 2;
-    return shares;
-  }
-  for (std::int32_t lo = 1; lo <= n;) {
-    const TStrip strip = PlanStrip(n, lo, parts, capacity);
-    lo = strip.hi;
-    const std::int64_t rows = strip.hi - strip.lo;
-    shares[0] += rows * (rows - 1) / 2;
-    for (int t = 0; t < parts; ++t) shares[t] += rows * (strip.columns[t + 1] - strip.columns[t]);
-  }
-  return shares;
-}
 
 bool ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR) {
   // The potentials go to the older of the two caches, which becomes the latest.

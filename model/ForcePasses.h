@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "model/DravikCore.h"
 #include "model/PairLaw.h"
@@ -38,10 +37,5 @@ bool X87RowLoopBuilt();
 TRowLoop RowLoop();
 /// Chooses the row loops of the passes to come (X87 only where built).
 void SetRowLoop(TRowLoop loop);
-
-/// The pairs each thread evaluates in a force pass of n molecules shared by
-/// threads, with strip buffers of capacity values (the scratch's
-/// StripCapacity): the figure of the work balance.
-std::vector<std::int64_t> ForcePassShares(std::int32_t n, int threads, std::int64_t capacity);
 
 }  // namespace DravikCore

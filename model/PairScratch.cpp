@@ -16,9 +16,6 @@ namespace {
 // Pair tables are kept only within this size; beyond it the energy pass
 // evaluates the lower partners again.
 constexpr long double kPairTableBudget = 512.0L * 1024 * 1024;
-// The strip buffers of a threaded force pass stay within this size; a
-// larger count takes lower strips (see ForcePasses.cpp).
-constexpr long double kStripBudget = 64.0L * 1024 * 1024;
 
 // A table that every pass writes before it reads it. It is left
 // uninitialised, so its pages are taken only as a pass first writes them,
@@ -38,7 +35,7 @@ struct TScratchStore {
   std::vector<std::uint8_t> bound;
   std::vector<double> split;
   std::vector<long double> saved;
-  TTable pairU, stripX, stripY, cacheU[2];
+  TTable pairU, cacheU[2];
   std::vector<long double> cacheX[2], cacheY[2], cacheRowSums[2];
   std::vector<std::uint8_t> valid;
   TPairScratch view;
@@ -48,11 +45,9 @@ TScratchStore gScratch;
 
 // What the store holds for n molecules, in values of each kind.
 struct TLayout {
-  std::size_t perMolecule = 0;     // size of each per-molecule array
-  std::size_t pairs = 0;           // size of a pair table when kept, else 0
-  std::size_t potentials = 0;      // size of a kept-potential triangle, else 0
-  std::int64_t stripCapacity = 0;  // values of one strip buffer
-  std::size_t strip = 0;           // size of each strip array (two buffers)
+  std::size_t perMolecule = 0;  // size of each per-molecule array
+  std::size_t pairs = 0;        // size of a pair table when kept, else 0
+  std::size_t potentials = 0;   // size of a kept-potential triangle, else 0
 
   long double Bytes() const {
     constexpr long double real = sizeof(long double);
@@ -60,7 +55,7 @@ struct TLayout {
     // position pairs and row sums, and the saved fields; bytes: bound and
     // valid; four doubles of the split positions.
     return real * perMolecule * (9 + 6 + SavedPerMolecule) + 2.0L * perMolecule +
-           4.0L * sizeof(double) * perMolecule + real * (pairs + 2.0L * potentials + 2.0L * strip);
+           4.0L * sizeof(double) * perMolecule + real * (pairs + 2.0L * potentials);
   }
 };
 
@@ -73,16 +68,6 @@ TLayout Layout(std::int64_t n, bool lean) {
   const bool keepPotentials = !lean && 3 * pairs * sizeof(long double) <= kPairTableBudget;
   layout.pairs = keepPairs ? static_cast<std::size_t>(pairs) : 0;
   layout.potentials = keepPotentials ? static_cast<std::size_t>(pairs) : 0;
-  if (n >= MinThreadedMolecules) {
-    // The largest rectangle, that of two threads' first strip, is 2/3 of
-    // the molecules by 1/3 of them; within the budget, a strip is at least
-    // one row of n.
-    const long double largest = 2.0L * n * n / 9 + n;
-    const long double byBudget = kStripBudget / (4 * sizeof(long double));
-    layout.stripCapacity =
-        static_cast<std::int64_t>(std::max<long double>(std::min(largest, byBudget), n));
-    layout.strip = static_cast<std::size_t>(2 * layout.stripCapacity);
-  }
   return layout;
 }
 
@@ -101,8 +86,6 @@ TPairScratch& SizePairScratch(std::int64_t n, bool lean) {
     gScratch.bound.assign(size, 0);
     gScratch.split.assign(4 * size, 0);
     gScratch.pairU.Allocate(layout.pairs);
-    gScratch.stripX.Allocate(layout.strip);
-    gScratch.stripY.Allocate(layout.strip);
     gScratch.saved.assign(size * SavedPerMolecule, 0);
     for (int c = 0; c < 2; ++c) {
       gScratch.cacheU[c].Allocate(layout.potentials);
@@ -128,9 +111,6 @@ TPairScratch& SizePairScratch(std::int64_t n, bool lean) {
   v.Speed = gScratch.speed.data();
   v.Bound = gScratch.bound.data();
   v.Split = gScratch.split.data();
-  v.StripX = gScratch.stripX.Data();
-  v.StripY = gScratch.stripY.Data();
-  v.StripCapacity = layout.stripCapacity;
   v.Saved = gScratch.saved.data();
   v.SavedMinR = 0;
   for (int c = 0; c < 2; ++c) {

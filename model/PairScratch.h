@@ -52,12 +52,6 @@ struct TPairScratch {
   long double* V2 = nullptr;       ///< squared speed
   long double* Speed = nullptr;
   std::uint8_t* Bound = nullptr;  ///< per molecule: bound by the last energy pass
-  /// The kept row sides of a threaded force pass's strips: two buffers of
-  /// StripCapacity contributions each (x and y), or null when the pass runs
-  /// on one thread (see ForcePasses.cpp).
-  long double* StripX = nullptr;
-  long double* StripY = nullptr;
-  std::int64_t StripCapacity = 0;
   /// Per molecule (x hi, x lo, y hi, y lo): the positions of a force pass
   /// as exact double pairs for the x87 row loops (see ForceKernelX87.h).
   double* Split = nullptr;
