@@ -33,10 +33,8 @@ class TKeepFlags {
 
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
-}  // namespace
-
-bool SplitExactly(long double v, double& hi, double& lo) {
-  TKeepFlags keep;
+// SplitExactly without the saving of the flags.
+bool SplitWithinFlags(long double v, double& hi, double& lo) {
   // Beyond 2^1000 a pair distance could pass the double range, which the
   // bound of the least distance needs.
   if (!(std::fabs(v) < 0x1p1000L)) return false;
@@ -45,6 +43,23 @@ bool SplitExactly(long double v, double& hi, double& lo) {
   lo = hi == 0 ? hi : static_cast<double>(v - hi);
   const long double sum = static_cast<long double>(hi) + static_cast<long double>(lo);
   return SameBits(sum, v);
+}
+
+}  // namespace
+
+bool SplitExactly(long double v, double& hi, double& lo) {
+  TKeepFlags keep;
+  return SplitWithinFlags(v, hi, lo);
+}
+
+bool SplitPositions(const long double* x, const long double* y, std::int32_t n, double* split) {
+  TKeepFlags keep;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    if (!SplitWithinFlags(x[k], split[4 * k], split[4 * k + 1]) ||
+        !SplitWithinFlags(y[k], split[4 * k + 2], split[4 * k + 3]))
+      return false;
+  }
+  return true;
 }
 
 double DoubleBoundAbove(long double v) {

@@ -49,6 +49,11 @@ static_assert(offsetof(TX87Row, Law) == 0 && offsetof(TX87Row, Row) == 96 &&
 /// x87 addition that forms it does not round.
 bool SplitExactly(long double v, double& hi, double& lo);
 
+/// SplitExactly for the positions x[k], y[k] of the molecules k = 1..n,
+/// into split[4k .. 4k + 3] as (x hi, x lo, y hi, y lo); false when one of
+/// them has no exact split. The flags are saved once for the whole loop.
+bool SplitPositions(const long double* x, const long double* y, std::int32_t n, double* split);
+
 /// The smallest double no less than v (+inf above the double range); leaves
 /// the floating-point flags as they were.
 double DoubleBoundAbove(long double v);

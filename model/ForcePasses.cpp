@@ -54,13 +54,7 @@ bool PrepareX87(TPairScratch& s, std::int32_t n, const TPairLaw& law, long doubl
   const long double constants[6] = {law.R06, law.Attract, law.Repel, law.R012, law.MinusU0, law.U0};
   for (int c = 0; c < 6; ++c)
     if (!SplitExactly(constants[c], row.Law[2 * c], row.Law[2 * c + 1])) return false;
-  double* const split = s.Split;
-  for (std::int32_t k = 1; k <= n; ++k) {
-    if (!SplitExactly(s.X[k], split[4 * k], split[4 * k + 1]) ||
-        !SplitExactly(s.Y[k], split[4 * k + 2], split[4 * k + 3]))
-      return false;
-  }
-  return true;
+  return SplitPositions(s.X, s.Y, n, s.Split);
 }
 
 // Sets the row molecule k of the x87 row loops.
