@@ -181,6 +181,36 @@ void SumUpperRows(const long double* u, std::int32_t n, std::int32_t from, std::
   }
 }
 
+void ContinueUpperRows(const long double* u, std::int32_t n, std::int32_t from, std::int32_t to,
+                       std::int32_t first, std::int32_t last, long double* out) {
+  const auto row = [&](std::int32_t k) { return u + (UpperIndex(n, k, k + 1) - (k + 1)); };  // + j
+  std::int32_t k = from;
+  // Rows whose stretch is the whole of [first, last), four side by side.
+  for (; k + 3 < to && k + 4 <= first; k += 4) {
+    const long double* const u0 = row(k);
+    const long double* const u1 = row(k + 1);
+    const long double* const u2 = row(k + 2);
+    const long double* const u3 = row(k + 3);
+    long double e0 = out[k], e1 = out[k + 1], e2 = out[k + 2], e3 = out[k + 3];
+    for (std::int32_t j = first; j < last; ++j) {
+      e0 += u0[j];
+      e1 += u1[j];
+      e2 += u2[j];
+      e3 += u3[j];
+    }
+    out[k] = e0;
+    out[k + 1] = e1;
+    out[k + 2] = e2;
+    out[k + 3] = e3;
+  }
+  for (; k < to; ++k) {
+    const long double* const r = row(k);
+    long double e = out[k];
+    for (std::int32_t j = std::max(k + 1, first); j < last; ++j) e += r[j];
+    out[k] = e;
+  }
+}
+
 // The pair (j, k) is in row j, so molecule k's lower partners lie in the
 // rows 1..k-1, one in each. The rows are read as they lie, eight at a time,
 // and each molecule k takes the eight values of its column in row order:

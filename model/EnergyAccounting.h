@@ -16,6 +16,13 @@ namespace DravikCore {
 void SumUpperRows(const long double* u, std::int32_t n, std::int32_t from, std::int32_t to,
                   long double* out);
 
+/// Continues out[k], for the molecules k in [from, to), with row k of u
+/// over the partners j in [max(k + 1, first), last), in increasing order:
+/// the sums of SumUpperRows, taken a stretch of partners at a time (out[k]
+/// starting at 0), are the same values.
+void ContinueUpperRows(const long double* u, std::int32_t n, std::int32_t from, std::int32_t to,
+                       std::int32_t first, std::int32_t last, long double* out);
+
 /// Adds to ep[k], for the molecules k in [from, to), their potentials with
 /// the partners below k, one by one in increasing order of the partner,
 /// read from u, a triangle of upper rows (pair (j, k), j < k, at

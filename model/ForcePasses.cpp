@@ -270,15 +270,20 @@ long double TilePart(const TPassContext& pass, TTileBoard& board, long double st
       Relax(board.spin);
     }
     if (StopRequested()) return state.Least(pass);
+    const std::int32_t rowEnd = board.edges[i + 1];
     const std::int32_t columnEnd = board.edges[j + 1];
-    for (std::int32_t a = board.edges[i]; a < board.edges[i + 1]; ++a) {
+    for (std::int32_t a = board.edges[i]; a < rowEnd; ++a) {
       const std::int32_t from = std::max(a + 1, board.edges[j]);
       if (from < columnEnd) RowPairs<Keep>(pass, state, a, from, columnEnd);
     }
+    // The rows' sums of kept potentials go on through the tile's columns
+    // while they are in the cache: the tiles of a band come in column order.
+    if (Keep) {
+      if (j == i) std::fill(pass.rowSums + board.edges[i], pass.rowSums + rowEnd, 0.0L);
+      ContinueUpperRows(pass.keptU, pass.n, board.edges[i], rowEnd, board.edges[j], columnEnd,
+                        pass.rowSums);
+    }
     board.done[i].store(j - i + 1, std::memory_order_release);
-    // The band's rows are complete with their last tile.
-    if (Keep && j == board.bands - 1)
-      SumUpperRows(pass.keptU, pass.n, board.edges[i], board.edges[i + 1], pass.rowSums);
   }
   return state.Least(pass);
 }
