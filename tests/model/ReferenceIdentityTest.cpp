@@ -151,12 +151,11 @@ TEST_F(InitialState, InitialForcesMatchTheReference) {
   EXPECT_TRUE(Identical(fast, TSnapshot::Take()));
 }
 
-// Every thread count shares the pair passes in its own way (strips of
-// other heights, columns split other ways); each must give the reference's
-// bits, whatever the machine's number of cores. Sizes: the smallest shared
-// count, the default count, and a count whose widest strips would overflow
-// the kept-row buffers, so that they are made lower and the part with the
-// block pass takes columns too.
+// Every thread count shares the pair passes in its own way (other bands and
+// tiles for the force pass, taken by whichever thread is free, other shares
+// of molecules for the energy pass); each must give the reference's bits,
+// whatever the machine's number of cores. Sizes: the smallest shared count,
+// the default count, and a count whose bands are wider than the default's.
 TEST_F(InitialState, EveryThreadCountMatchesTheReference) {
   for (std::int32_t n : {128, 1000, 2200}) {
     ResetModel();
