@@ -1,4 +1,4 @@
-// The x87 row loops of the force pass (GCC inline assembly, x86-64). Each
+// The x87 row loop of the force pass (GCC inline assembly, x86-64). Each
 // pair performs the operations of Contribution and TPairLaw in
 // ForcePasses.cpp and PairLaw.h on the same operands: products and sums
 // whose operands are swapped are the same values (both are commutative
@@ -70,7 +70,7 @@ double DoubleBoundAbove(long double v) {
   return d;
 }
 
-// The body of one pair, shared by both loops. On entry %[i] is 16 times the
+// The body of one pair. On entry %[i] is 16 times the
 // partner's number j, the partner's split position is at (%[p], %[i], 2)
 // and the long double arrays are at (array, %[i], 1). The stack picture
 // after each step is in the comment, top first; the block loop's two row
@@ -192,25 +192,6 @@ void X87BlockRow(TX87Row& row, const double* split, long double* fx, long double
       : [i] "+r"(i)
       : [p] "r"(split), [c] "r"(&row), [fx] "r"(fx), [fy] "r"(fy), [u] "r"(u), [end] "r"(end)
       : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
-}
-
-void X87RectangleRow(TX87Row& row, const double* split, long double* fx, long double* fy,
-                     long double* u, long double* outX, long double* outY, std::int32_t from,
-                     std::int32_t to) {
-  std::int64_t i = static_cast<std::int64_t>(from) * 16;
-  const std::int64_t end = static_cast<std::int64_t>(to) * 16;
-  asm volatile("1:\n\t" DRAVIK_PAIR_START "fstpt (%[ox],%[i],1)\n\t"  // f, r
-               DRAVIK_PAIR_MIDDLE
-               "fstpt (%[oy],%[i],1)\n\t"
-               "addq $16, %[i]\n\t"
-               "cmpq %[end], %[i]\n\t"
-               "jb 1b\n\t"
-               "jmp 4f\n" DRAVIK_PAIR_RARE "4:\n\t"
-               : [i] "+r"(i)
-               : [p] "r"(split), [c] "r"(&row), [fx] "r"(fx), [fy] "r"(fy), [u] "r"(u),
-                 [ox] "r"(outX), [oy] "r"(outY), [end] "r"(end)
-               : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
-                 "st(7)");
 }
 
 }  // namespace DravikCore

@@ -1,11 +1,11 @@
-// Internal to the model: the force pass's row loops written for the x87
-// unit, beside the portable loops of ForcePasses.cpp, which they match bit
+// Internal to the model: the force pass's row loop written for the x87
+// unit, beside the portable loop of ForcePasses.cpp, which it matches bit
 // for bit.
 //
 // The portable loop of a row is bound by 80-bit memory traffic: an 80-bit
 // load or store is several times dearer than a double one, and the compiler
 // reloads the six law constants and the row molecule's position every pair
-// and takes the row's force sums through memory. These loops keep the row's
+// and takes the row's force sums through memory. This loop keeps the row's
 // sums on the register stack for the whole row and read the positions and
 // the law constants as pairs of doubles (hi, lo) whose sum is the 80-bit
 // value exactly (see SplitExactly), so that every operation of the law sees
@@ -17,7 +17,7 @@
 
 namespace DravikCore {
 
-/// What the x87 row loops read besides the arrays, at fixed offsets (the
+/// What the x87 row loop reads besides the arrays, at fixed offsets (the
 /// assembly addresses the fields by them).
 struct alignas(16) TX87Row {
   /// R06, Attract, Repel, R012, MinusU0, U0 of the pair law, each as hi, lo.
@@ -28,7 +28,7 @@ struct alignas(16) TX87Row {
   /// least, and only then is the exact 80-bit comparison made.
   double Bound;
   long double Least;
-  /// The row molecule's force sums (block rows only).
+  /// The row molecule's force sums.
   long double SumX, SumY;
 };
 static_assert(offsetof(TX87Row, Law) == 0 && offsetof(TX87Row, Row) == 96 &&
@@ -58,18 +58,13 @@ bool SplitPositions(const long double* x, const long double* y, std::int32_t n, 
 /// the floating-point flags as they were.
 double DoubleBoundAbove(long double v);
 
-/// The pairs (k, j) for j in [from, to) of a block row: the contributions
-/// are added to row.SumX, row.SumY and taken from fx[j], fy[j]; each pair's
-/// potential is stored at u[j]; each distance below row.Least replaces it.
-/// split holds each molecule's (x hi, x lo, y hi, y lo). Needs from < to,
-/// finite positions below 2^1000 in magnitude, and a Least that is no NaN.
+/// The pairs (k, j) for j in [from, to) of row k, whose molecule is set in
+/// row.Row: the contributions are added to row.SumX, row.SumY and taken
+/// from fx[j], fy[j]; each pair's potential is stored at u[j]; each
+/// distance below row.Least replaces it. split holds each molecule's
+/// (x hi, x lo, y hi, y lo). Needs from < to, finite positions below 2^1000
+/// in magnitude, and a Least that is no NaN.
 void X87BlockRow(TX87Row& row, const double* split, long double* fx, long double* fy,
                  long double* u, std::int32_t from, std::int32_t to);
-
-/// The same pairs for a rectangle row: the contributions are stored at
-/// outX[j], outY[j] instead of summed.
-void X87RectangleRow(TX87Row& row, const double* split, long double* fx, long double* fy,
-                     long double* u, long double* outX, long double* outY, std::int32_t from,
-                     std::int32_t to);
 
 }  // namespace DravikCore

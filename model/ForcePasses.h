@@ -14,8 +14,9 @@ namespace DravikCore {
 /// once with equal and opposite contributions, every molecule receiving its
 /// contributions in increasing order of the partner's number. Reads
 /// scratch X, Y; writes scratch FX, FY. When minR is given, every pair
-/// distance is taken into it. The pair potentials met on the way are kept
-/// for the next energy pass. Returns false, with the forces unfinished, when
+/// distance is taken into it. The pair potentials met on the way, and each
+/// molecule's sum of them with its partners above it, are kept for the
+/// next energy pass. Returns false, with the forces unfinished, when
 /// it stopped at a stop request.
 bool ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR);
 
