@@ -50,7 +50,7 @@ TPotentialCache* MatchPotentialCache(TPairScratch& s, std::int32_t n, const TPai
 //
 // With a cache, a row whose molecule and partners all still stand where the
 // last force pass met them (the rows above lastMoved, the highest molecule
-// that did not) takes the sum that pass formed. In the other rows a pair
+// that has moved) takes the sum that pass formed. In the other rows a pair
 // whose two molecules are still in place takes the potential the pass kept,
 // and a pair with a moved molecule has its potential computed and written
 // over the kept one, so the cache's triangle then holds every pair's

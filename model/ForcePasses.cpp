@@ -65,8 +65,9 @@ void SetX87Row(TX87Row& row, const double* split, std::int32_t k) {
 
 // What every piece of one pass works on: the scratch's positions and forces,
 // the molecule count, the pair law, and where the pair potentials and their
-// row sums are kept (null when they are not). Each piece takes these into locals first, so
-// that its loops are the same code as with the values passed one by one.
+// row sums are kept (null when they are not). Each piece takes these into
+// locals first, so that its loops are the same code as with the values
+// passed one by one.
 struct TPassContext {
   TPairScratch& s;
   std::int32_t n;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -115,10 +116,12 @@ TEST_F(EnergyAccounting, SixHundredCycleWindow) {
 
 // A molecule's potential with its upper partners (its row of the triangle)
 // and with its lower partners (its column) is taken one partner at a time in
-// increasing order, whatever way the triangle is read. With values spread
-// over many magnitudes, a different order of the additions would show in
-// the last bits. The size takes the row loops through their groups of rows
-// and their remainders.
+// increasing order, whatever way the triangle is read: the rows whole, or a
+// stretch of partners at a time as the tiles of a threaded force pass take
+// them (here cut at the first molecule of the range and at two fixed
+// places). With values spread over many magnitudes, a different order of
+// the additions would show in the last bits. The size takes the loops
+// through their groups of rows and their remainders.
 TEST(PartnerSums, AddOneByOneInPartnerOrderForEveryRangeOfMolecules) {
   constexpr std::int32_t n = 27;
   std::vector<long double> u(static_cast<std::size_t>(n) * (n - 1) / 2);
@@ -140,11 +143,19 @@ TEST(PartnerSums, AddOneByOneInPartnerOrderForEveryRangeOfMolecules) {
       }
       AddLowerFromUpperRows(u.data(), n, from, to, got.data());
       SumUpperRows(u.data(), n, from, to, rows.data());
+      std::vector<long double> pieces(n + 1, -1);
+      for (std::int32_t k = from; k < to; ++k) pieces[k] = 0;
+      std::vector<std::int32_t> cuts = {1, from, 9, 17, n + 1};
+      std::sort(cuts.begin(), cuts.end());
+      for (std::size_t c = 0; c + 1 < cuts.size(); ++c)
+        ContinueUpperRows(u.data(), n, from, to, cuts[c], cuts[c + 1], pieces.data());
       for (std::int32_t k = 1; k <= n; ++k) {
         ASSERT_EQ(std::memcmp(&got[k], &want[k], 10), 0)
             << "column of " << k << " in [" << from << ", " << to << ")";
         ASSERT_EQ(std::memcmp(&rows[k], &wantRows[k], 10), 0)
             << "row of " << k << " in [" << from << ", " << to << ")";
+        ASSERT_EQ(std::memcmp(&pieces[k], &wantRows[k], 10), 0)
+            << "row of " << k << " in pieces, in [" << from << ", " << to << ")";
       }
     }
   }
