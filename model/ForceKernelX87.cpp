@@ -70,12 +70,11 @@ double DoubleBoundAbove(long double v) {
   return d;
 }
 
-// The body of one pair. On entry %[i] is 16 times the
-// partner's number j, the partner's split position is at (%[p], %[i], 2)
-// and the long double arrays are at (array, %[i], 1). The stack picture
-// after each step is in the comment, top first; the block loop's two row
-// sums lie below it throughout. Label 3 is the rare test of a new least,
-// which returns to label 2.
+// The body of one pair. On entry %[i] is 16 times the partner's number j,
+// the partner's split position is at (%[p], %[i], 2) and the long double
+// arrays are at (array, %[i], 1). The stack picture after each step is in
+// the comment, top first; the loop's two row sums lie below it throughout.
+// Label 3 is the rare test of a new least, which returns to label 2.
 #define DRAVIK_PAIR_START                                                                   \
   /* dx, dy and r */                                                                        \
   "fldl (%[p],%[i],2)\n\t"    /* xj.hi */                                                   \
