@@ -204,6 +204,21 @@ int BandCount(std::int32_t n, int parts) {
   return static_cast<int>(std::clamp<std::int32_t>(n / kMinBandWidth, 1, wanted));
 }
 
+// The first molecule of each band, and n + 1 after the last. The first and
+// the last three bands are narrower, a quarter, a half and three quarters
+// of the others: the few tiles that open a pass, and the few that close it,
+// are the ones other threads wait for, and they are short.
+void SetBandEdges(std::int32_t n, int bands, std::int32_t* edges) {
+  const auto weight = [bands](int i) { return std::min({i + 1, bands - i, 4}); };
+  std::int64_t total = 0;
+  for (int i = 0; i < bands; ++i) total += weight(i);
+  std::int64_t sum = 0;
+  for (int i = 0; i <= bands; ++i) {
+    edges[i] = 1 + static_cast<std::int32_t>(static_cast<std::int64_t>(n) * sum / total);
+    if (i < bands) sum += weight(i);
+  }
+}
+
 // The tiles in the order the threads take them: by anti-diagonal i + j,
 // and along one by band i. Each thread follows the order to the tiles it
 // takes, which only ever lie further on.
@@ -318,8 +333,7 @@ bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long dou
   }
   TTileBoard board;
   board.bands = BandCount(n, parts);
-  for (int i = 0; i <= board.bands; ++i)
-    board.edges[i] = 1 + static_cast<std::int32_t>(static_cast<std::int64_t>(n) * i / board.bands);
+  SetBandEdges(n, board.bands, board.edges);
   board.spin = parts <= AvailableCores();
   // The least distance is a minimum: the same whichever thread sees a pair.
   long double least[MaxPairThreads];
