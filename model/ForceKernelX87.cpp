@@ -172,12 +172,14 @@ double DoubleBoundAbove(long double v) {
   "jmp 2b\n"
 
 void X87BlockRow(TX87Row& row, const double* split, long double* fx, long double* fy,
-                 long double* u, std::int32_t from, std::int32_t to) {
+                 long double* u, std::int32_t k, std::int32_t from, std::int32_t to) {
+  for (int c = 0; c < 4; ++c) row.Row[c] = split[4 * k + c];
   std::int64_t i = static_cast<std::int64_t>(from) * 16;
   const std::int64_t end = static_cast<std::int64_t>(to) * 16;
+  const std::int64_t at = static_cast<std::int64_t>(k) * 16;
   asm volatile(
-      "fldt 160(%[c])\n\t"  // the row sums: sy, sx under every picture below
-      "fldt 176(%[c])\n"
+      "fldt (%[fx],%[k],1)\n\t"  // the row sums: sy, sx under every picture below
+      "fldt (%[fy],%[k],1)\n"
       "1:\n\t" DRAVIK_PAIR_START "faddp %%st, %%st(4)\n\t"  // f, r, sy, sx + cx
       DRAVIK_PAIR_MIDDLE
       "faddp %%st, %%st(1)\n\t"  // sy + cy, sx
@@ -186,10 +188,11 @@ void X87BlockRow(TX87Row& row, const double* split, long double* fx, long double
       "jb 1b\n\t"
       "jmp 4f\n" DRAVIK_PAIR_RARE
       "4:\n\t"
-      "fstpt 176(%[c])\n\t"
-      "fstpt 160(%[c])\n\t"
+      "fstpt (%[fy],%[k],1)\n\t"
+      "fstpt (%[fx],%[k],1)\n\t"
       : [i] "+r"(i)
-      : [p] "r"(split), [c] "r"(&row), [fx] "r"(fx), [fy] "r"(fy), [u] "r"(u), [end] "r"(end)
+      : [p] "r"(split), [c] "r"(&row), [fx] "r"(fx), [fy] "r"(fy), [u] "r"(u), [end] "r"(end),
+        [k] "r"(at)
       : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
 }
 

@@ -28,12 +28,9 @@ struct alignas(16) TX87Row {
   /// least, and only then is the exact 80-bit comparison made.
   double Bound;
   long double Least;
-  /// The row molecule's force sums.
-  long double SumX, SumY;
 };
 static_assert(offsetof(TX87Row, Law) == 0 && offsetof(TX87Row, Row) == 96 &&
-              offsetof(TX87Row, Bound) == 128 && offsetof(TX87Row, Least) == 144 &&
-              offsetof(TX87Row, SumX) == 160 && offsetof(TX87Row, SumY) == 176);
+              offsetof(TX87Row, Bound) == 128 && offsetof(TX87Row, Least) == 144);
 
 /// Splits v into doubles with hi + lo == v exactly (the sum of the two,
 /// taken in 80 bits, gives back v's bits, the sign of a zero included);
@@ -58,13 +55,13 @@ bool SplitPositions(const long double* x, const long double* y, std::int32_t n, 
 /// the floating-point flags as they were.
 double DoubleBoundAbove(long double v);
 
-/// The pairs (k, j) for j in [from, to) of row k, whose molecule is set in
-/// row.Row: the contributions are added to row.SumX, row.SumY and taken
-/// from fx[j], fy[j]; each pair's potential is stored at u[j]; each
-/// distance below row.Least replaces it. split holds each molecule's
-/// (x hi, x lo, y hi, y lo). Needs from < to, finite positions below 2^1000
-/// in magnitude, and a Least that is no NaN.
+/// The pairs (k, j) for j in [from, to), k < from < to, of row k: their
+/// contributions continue k's sums fx[k], fy[k] and are taken from fx[j],
+/// fy[j]; each pair's potential is stored at u[j]; each distance below
+/// row.Least replaces it. split holds each molecule's (x hi, x lo, y hi,
+/// y lo); row.Row is set to k's. Needs finite positions below 2^1000 in
+/// magnitude, and a Least that is no NaN.
 void X87BlockRow(TX87Row& row, const double* split, long double* fx, long double* fy,
-                 long double* u, std::int32_t from, std::int32_t to);
+                 long double* u, std::int32_t k, std::int32_t from, std::int32_t to);
 
 }  // namespace DravikCore

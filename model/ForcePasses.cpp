@@ -56,11 +56,6 @@ bool PrepareX87(TPairScratch& s, std::int32_t n, const TPairLaw& law, long doubl
     if (!SplitExactly(constants[c], row.Law[2 * c], row.Law[2 * c + 1])) return false;
   return SplitPositions(s.X, s.Y, n, s.Split);
 }
-
-// Sets the row molecule k of the x87 row loops.
-void SetX87Row(TX87Row& row, const double* split, std::int32_t k) {
-  for (int c = 0; c < 4; ++c) row.Row[c] = split[4 * k + c];
-}
 #endif
 
 // What every piece of one pass works on: the scratch's positions and forces,
@@ -142,13 +137,7 @@ inline void RowPairs(const TPassContext& pass, TRowState& state, std::int32_t a,
   const std::int64_t rowBase = UpperIndex(pass.n, a, a + 1) - (a + 1);  // + j: the pair (a, j)
 #ifdef DRAVIK_X87_KERNEL
   if (Keep && pass.x87 != nullptr) {
-    TX87Row& row = state.x87;
-    SetX87Row(row, s.Split, a);
-    row.SumX = fx[a];
-    row.SumY = fy[a];
-    X87BlockRow(row, s.Split, fx, fy, pass.keptU + rowBase, from, to);
-    fx[a] = row.SumX;
-    fy[a] = row.SumY;
+    X87BlockRow(state.x87, s.Split, fx, fy, pass.keptU + rowBase, a, from, to);
     return;
   }
 #endif
