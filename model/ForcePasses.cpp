@@ -16,10 +16,12 @@
 // On the diagonal the second rule is what makes a band's sums complete
 // below it before its rows start. So every sum takes the partners in the
 // one order a single thread takes them, and the result is the same bit for
-// bit for every thread count. The threads take the tiles in turn, one
-// anti-diagonal after the other, each waiting, if need be, for the two
-// tiles before it: the work goes to whichever thread is free, and no
-// contribution is stored to be added again.
+// bit for every thread count. The tiles are handed out in turn, one
+// anti-diagonal after the other, and a thread waits, if need be, for the
+// two tiles before its own; a thread that has done a tile goes on with the
+// next tile of the same band instead when that one can start at once, so
+// that the band's sums stay in its cache. The work goes to whichever thread
+// is free, and no contribution is stored to be added again.
 #include "model/ForcePasses.h"
 
 #include <algorithm>
@@ -232,11 +234,12 @@ class TTileOrder {
 };
 
 // The state one threaded pass shares between its threads: how far each
-// band's row of tiles is done, and which tile is handed out next.
+// band's row of tiles is taken and done, and which tile is handed out next.
 struct TTileBoard {
   int bands = 1;
-  std::int32_t edges[kMaxBands + 1] = {};  // band i: molecules [edges[i], edges[i + 1])
-  std::atomic<int> done[kMaxBands] = {};   // band i: tiles (i, i) .. (i, i + done - 1) are done
+  std::int32_t edges[kMaxBands + 1] = {};    // band i: molecules [edges[i], edges[i + 1])
+  std::atomic<int> done[kMaxBands] = {};     // band i: tiles (i, i) .. (i, i + done - 1) are done
+  std::atomic<int> claimed[kMaxBands] = {};  // band i: tiles (i, i) .. (i, i + claimed - 1) taken
   std::atomic<int> next{0};
   bool spin = true;  // every thread has a processor of its own
 };
@@ -251,28 +254,48 @@ inline void Relax(bool spin) {
   }
 }
 
-// One thread's share of a threaded pass: tiles in turn until none is left,
-// or until a stop request, at which every thread leaves (a tile it waits for
-// may never come).
+// One thread's share of a threaded pass: tiles until none is left, or until
+// a stop request, at which every thread leaves (a tile it waits for may
+// never come). A thread waits only for a tile handed out to it; a tile it
+// goes on with is one that can start. So the earliest tile taken and not
+// done, in the order of the hand-out, never waits: the tiles before it are
+// done.
 template <bool Keep>
 long double TilePart(const TPassContext& pass, TTileBoard& board, long double start) {
   TRowState state(pass, start);
   TTileOrder order(board.bands);
   const int count = order.Count();
+  // Whether the tile (i, j) may start: the tile left of it and the one
+  // above it are done.
+  const auto ready = [&board](int i, int j) {
+    return board.done[i].load(std::memory_order_acquire) >= j - i &&
+           (i == 0 || board.done[i - 1].load(std::memory_order_acquire) >= j - i + 2);
+  };
+  // Takes the tile (i, j) if no thread has: a band's tiles are taken in
+  // column order, by the hand-out or by the thread that did the one before.
+  const auto claim = [&board](int i, int j) {
+    int expected = j - i;
+    return board.claimed[i].compare_exchange_strong(expected, j - i + 1, std::memory_order_relaxed);
+  };
+  int i = 0, j = -1;
   for (;;) {
-    const int index = board.next.fetch_add(1, std::memory_order_relaxed);
-    if (index >= count) break;
-    order.SeekTo(index);
-    const int i = order.Row();
-    const int j = order.Column();
-    // Wait for the tile left of this one and for the one above it.
-    const auto ready = [&] {
-      return board.done[i].load(std::memory_order_acquire) >= j - i &&
-             (i == 0 || board.done[i - 1].load(std::memory_order_acquire) >= j - i + 2);
-    };
-    while (!ready()) {
-      if (StopRequested()) return state.Least(pass);
-      Relax(board.spin);
+    // The next tile of the same band when it can start at once (its rows'
+    // sums are in this thread's cache), or else the next one handed out.
+    if (!(j >= 0 && j + 1 < board.bands && ready(i, j + 1) && claim(i, j + 1))) {
+      for (;;) {
+        const int index = board.next.fetch_add(1, std::memory_order_relaxed);
+        if (index >= count) return state.Least(pass);
+        order.SeekTo(index);
+        if (claim(order.Row(), order.Column())) break;
+      }
+      i = order.Row();
+      j = order.Column();
+      while (!ready(i, j)) {
+        if (StopRequested()) return state.Least(pass);
+        Relax(board.spin);
+      }
+    } else {
+      ++j;
     }
     if (StopRequested()) return state.Least(pass);
     const std::int32_t rowEnd = board.edges[i + 1];
@@ -290,7 +313,6 @@ long double TilePart(const TPassContext& pass, TTileBoard& board, long double st
     }
     board.done[i].store(j - i + 1, std::memory_order_release);
   }
-  return state.Least(pass);
 }
 
 int PassThreads(std::int32_t n) {
