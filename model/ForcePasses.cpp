@@ -233,13 +233,14 @@ class TTileOrder {
   int index_ = 0, t_ = 0, i_ = 0;  // tile number index_ is (i_, t_ - i_)
 };
 
-// The state one threaded pass shares between its threads: how far each
-// band's row of tiles is taken and done, and which tile is handed out next.
+// The state one threaded pass shares between its threads: which tiles are
+// taken, how far each band's row of tiles is done, and which tile is handed
+// out next.
 struct TTileBoard {
   int bands = 1;
-  std::int32_t edges[kMaxBands + 1] = {};    // band i: molecules [edges[i], edges[i + 1])
-  std::atomic<int> done[kMaxBands] = {};     // band i: tiles (i, i) .. (i, i + done - 1) are done
-  std::atomic<int> claimed[kMaxBands] = {};  // band i: tiles (i, i) .. (i, i + claimed - 1) taken
+  std::int32_t edges[kMaxBands + 1] = {};  // band i: molecules [edges[i], edges[i + 1])
+  std::atomic<int> done[kMaxBands] = {};   // band i: tiles (i, i) .. (i, i + done - 1) are done
+  std::atomic<bool> taken[kMaxBands * kMaxBands] = {};  // tile (i, j) at i * kMaxBands + j
   std::atomic<int> next{0};
   bool spin = true;  // every thread has a processor of its own
 };
@@ -271,11 +272,11 @@ long double TilePart(const TPassContext& pass, TTileBoard& board, long double st
     return board.done[i].load(std::memory_order_acquire) >= j - i &&
            (i == 0 || board.done[i - 1].load(std::memory_order_acquire) >= j - i + 2);
   };
-  // Takes the tile (i, j) if no thread has: a band's tiles are taken in
-  // column order, by the hand-out or by the thread that did the one before.
+  // Takes the tile (i, j) unless a thread has: each tile is taken once, by
+  // the thread it is handed out to or by the one that did the tile before
+  // it in its band, whichever comes first.
   const auto claim = [&board](int i, int j) {
-    int expected = j - i;
-    return board.claimed[i].compare_exchange_strong(expected, j - i + 1, std::memory_order_relaxed);
+    return !board.taken[i * kMaxBands + j].exchange(true, std::memory_order_relaxed);
   };
   int i = 0, j = -1;
   for (;;) {
