@@ -145,42 +145,6 @@ void SplitRows(std::int32_t n, int parts, Weight weight, std::int32_t* bounds) {
 
 }  // namespace
 
-// The loads of one row overlap the additions of the others.
-void SumUpperRows(const long double* u, std::int32_t n, std::int32_t from, std::int32_t to,
-                  long double* out) {
-  std::int32_t k = from;
-  for (; k + 3 < to; k += 4) {
-    const long double* const u0 = u + (UpperIndex(n, k, k + 1) - (k + 1));  // + j
-    const long double* const u1 = u + (UpperIndex(n, k + 1, k + 2) - (k + 2));
-    const long double* const u2 = u + (UpperIndex(n, k + 2, k + 3) - (k + 3));
-    const long double* const u3 = u + (UpperIndex(n, k + 3, k + 4) - (k + 4));
-    long double e0 = 0, e1 = 0, e2 = 0, e3 = 0;
-    // Each row's first partners, then the partners the four share.
-    e0 += u0[k + 1];
-    e0 += u0[k + 2];
-    e0 += u0[k + 3];
-    e1 += u1[k + 2];
-    e1 += u1[k + 3];
-    e2 += u2[k + 3];
-    for (std::int32_t j = k + 4; j <= n; ++j) {
-      e0 += u0[j];
-      e1 += u1[j];
-      e2 += u2[j];
-      e3 += u3[j];
-    }
-    out[k] = e0;
-    out[k + 1] = e1;
-    out[k + 2] = e2;
-    out[k + 3] = e3;
-  }
-  for (; k < to; ++k) {
-    const long double* const row = u + (UpperIndex(n, k, k + 1) - (k + 1));
-    long double e = 0;
-    for (std::int32_t j = k + 1; j <= n; ++j) e += row[j];
-    out[k] = e;
-  }
-}
-
 void ContinueUpperRows(const long double* u, std::int32_t n, std::int32_t from, std::int32_t to,
                        std::int32_t first, std::int32_t last, long double* out) {
   const auto row = [&](std::int32_t k) { return u + (UpperIndex(n, k, k + 1) - (k + 1)); };  // + j
@@ -208,6 +172,19 @@ void ContinueUpperRows(const long double* u, std::int32_t n, std::int32_t from, 
     long double e = out[k];
     for (std::int32_t j = std::max(k + 1, first); j < last; ++j) e += r[j];
     out[k] = e;
+  }
+}
+
+// Four rows at a time: their partners within the four, row by row, then
+// the partners the four share, side by side, so that the loads of one row
+// overlap the additions of the others.
+void SumUpperRows(const long double* u, std::int32_t n, std::int32_t from, std::int32_t to,
+                  long double* out) {
+  std::fill(out + from, out + to, 0.0L);
+  for (std::int32_t k = from; k < to; k += 4) {
+    const std::int32_t end = std::min(k + 4, to);
+    ContinueUpperRows(u, n, k, end, k + 1, end, out);
+    ContinueUpperRows(u, n, k, end, end, n + 1, out);
   }
 }
 
