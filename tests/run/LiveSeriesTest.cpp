@@ -122,15 +122,11 @@ TEST_F(LiveSeriesTest, LeavesTheFloatingPointFlagsAsItFoundThem) {
 /// momentum the walls took as the velocities before and after them show.
 void ObservedCycles(TLiveSeries& live, std::int32_t cycles, std::vector<long double>* delivered) {
   std::vector<std::pair<long double, long double>> before;
-  for (std::int32_t i = 0; i < cycles; ++i) {
-    StepVerlet();
-    CurrentDeltaTime = StartDeltaTime;
-    CurrentTime += CurrentDeltaTime;
-    CountEnergies();
-    CommitStep();
+  const auto keepVelocities = [&] {
     before.clear();
     for (std::int32_t k = 1; k <= ConstN; ++k) before.emplace_back(Atoms[k].VX, Atoms[k].VY);
-    CheckWalls();
+  };
+  const auto cycleDone = [&] {
     if (delivered) {
       long double momentum = 0;
       for (std::int32_t k = 1; k <= ConstN; ++k)
@@ -138,10 +134,9 @@ void ObservedCycles(TLiveSeries& live, std::int32_t cycles, std::vector<long dou
                               std::fabs(Atoms[k].VY - before[k - 1].second));
       delivered->push_back(momentum);
     }
-    MeasureSurface();
     live.CycleDone();
-    ++CurrentCycles;
-  }
+  };
+  DravikTestSupport::RunCycles(cycles, keepVelocities, cycleDone);
 }
 
 TEST_F(LiveSeriesTest, WindowPressureIsTheMomentumTheWallsTook) {

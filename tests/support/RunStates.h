@@ -36,9 +36,17 @@ inline void StartOpeningRun(std::int32_t n, long double startEk, std::uint64_t s
   CurrentTime = 0;
 }
 
+struct TNoHook {
+  void operator()() const {}
+};
+
 /// cycles cycles of the run's model part with Verlet at the base step, the
 /// model time kept as the run keeps it (one step ahead of the trajectory).
-inline void RunCycles(std::int32_t cycles) {
+/// beforeWalls() runs just before the walls' step, cycleDone() once the
+/// cycle's steps are done, before the cycle count moves on (where the run
+/// controller tells its observers).
+template <class BeforeWalls = TNoHook, class CycleDone = TNoHook>
+void RunCycles(std::int32_t cycles, BeforeWalls beforeWalls = {}, CycleDone cycleDone = {}) {
   using namespace DravikCore;
   for (std::int32_t i = 0; i < cycles; ++i) {
     StepVerlet();
@@ -46,8 +54,10 @@ inline void RunCycles(std::int32_t cycles) {
     CurrentTime += CurrentDeltaTime;
     CountEnergies();
     CommitStep();
+    beforeWalls();
     CheckWalls();
     MeasureSurface();
+    cycleDone();
     ++CurrentCycles;
   }
 }
