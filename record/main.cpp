@@ -23,17 +23,20 @@ namespace {
 
 using namespace DravikRecord;
 
-volatile std::sig_atomic_t gSignal = 0;
-/// Signals received so far. A signal sent to the process may be handled on
-/// any of its threads, the pair workers' too, so two signals can be handled
-/// at the same time: the count, not gSignal, says which one is first.
-std::atomic<int> gSignals{0};
+// A signal sent to the process may be handled on any of its threads, the
+// pair workers' too, so what the handler shares with the main thread is
+// atomic (lock-free, so safe in a handler), not only volatile.
 static_assert(std::atomic<int>::is_always_lock_free, "used in a signal handler");
+/// The first signal received, 0 before any.
+std::atomic<int> gSignal{0};
+/// Signals received so far. Two signals can be handled at the same time, on
+/// two threads: the count, not gSignal, says which one is first.
+std::atomic<int> gSignals{0};
 /// Set while the first signal is to stop the model at once: until the first
 /// cycle has ended, there is no row to keep and the set-up may take long.
-volatile std::sig_atomic_t gStopAtOnce = 1;
+std::atomic<int> gStopAtOnce{1};
 /// A progress line may be unfinished on standard error.
-volatile std::sig_atomic_t gProgressShown = 0;
+std::atomic<int> gProgressShown{0};
 
 // The first signal ends the run at the end of its cycle (during the set-up
 // and the first cycle, at once, within a block of rows) and the rows so far
