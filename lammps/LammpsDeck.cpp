@@ -59,8 +59,12 @@ TLammpsDeckSummary WriteLammpsDeck(const TLammpsOptions& options, char separator
     // without a deck's data is still checked, since the script's
     // -var start data would read it as this deck's start and it goes.
     const std::filesystem::path dataName = folder / LammpsDataName;
+    const std::filesystem::path scriptName = folder / LammpsScriptName;
+    // A link from one name to the other would have the script written over
+    // the data.
+    DravikBase::CheckDistinct({{"данные", dataName.string()}, {"сценарий", scriptName.string()}});
     DravikBase::TAtomicFile data(dataName.string(), options.Run.Force);
-    DravikBase::TAtomicFile script((folder / LammpsScriptName).string(), options.Run.Force);
+    DravikBase::TAtomicFile script(scriptName.string(), options.Run.Force);
     if (deck.DataFile) data.Write(DataFileText(units, deck.Seed));
     script.Write(ScriptText(options, block, units, deck, notes.Script));
     if (deck.DataFile) {

@@ -52,7 +52,8 @@ std::string AddedTableLine(std::int32_t cycle, const TLiveSeries& live) {
 }
 
 TAddedTable::TAddedTable(const std::string& fileName, bool replace)
-    : live_(2, 4000), file_(fileName, replace), text_(AddedTableHeader()) {
+    : live_(2, 4000), file_(fileName, replace) {
+  file_.Append(AddedTableHeader());
   // Measured at the rows only, not every few cycles; the series themselves
   // are not kept beyond a pair of samples.
   live_.SetMeasuring(false);
@@ -60,16 +61,7 @@ TAddedTable::TAddedTable(const std::string& fileName, bool replace)
 
 void TAddedTable::AddRow() {
   live_.Measure();
-  text_ += AddedTableLine(DravikCore::CurrentCycles, live_);
-}
-
-void TAddedTable::Write() { file_.Write(text_); }
-
-void TAddedTable::Commit() {
-  if (const int error = file_.Rename(); error != 0)
-    throw DravikBase::EFileError("не переименовать в «" + file_.Name() +
-                                 "»: " + std::strerror(error));
-  file_.Keep();
+  file_.Append(AddedTableLine(DravikCore::CurrentCycles, live_));
 }
 
 }  // namespace DravikRecord

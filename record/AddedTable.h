@@ -25,27 +25,32 @@ std::string AddedTableHeader();
 std::string AddedTableLine(std::int32_t cycle, const DravikRun::TLiveSeries& live);
 
 /// The table of one recording: it follows the run as an observer and takes
-/// a measurement at every recorded row. The file appears under its name only
-/// at Commit, whole (the lines are kept until then).
+/// a measurement at every recorded row. Its lines go to the file as they come,
+/// through the one atomic writer; the file appears under its name, whole, at
+/// Commit.
 class TAddedTable {
  public:
   /// Checks the name as the record's own (a regular file or a free name;
-  /// replaced only with replace). Throws DravikBase::EFileError.
+  /// replaced only with replace) and creates the file. Throws
+  /// DravikBase::EFileError.
   TAddedTable(const std::string& fileName, bool replace);
 
   DravikRun::TLiveSeries& Series() { return live_; }
-  /// A recorded row in the current cycle.
+  /// A recorded row in the current cycle. A failed write throws
+  /// DravikBase::EFileError; the lines before the block that failed are kept
+  /// whole.
   void AddRow();
-  /// Writes the lines to the file beside the target. Throws
-  /// DravikBase::EFileError.
-  void Write();
-  /// Gives the written file its name. Throws DravikBase::EFileError.
-  void Commit();
+  /// The rows kept.
+  std::int64_t Rows() const { return file_.Units() - 1; }
+  /// The write that failed and cut the file short; empty while none has.
+  const std::string& Failure() const { return file_.Failure(); }
+  /// Gives the file its name (DravikBase::TAtomicFile::Commit).
+  DravikBase::TCommitted Commit() { return file_.Commit(); }
+  const std::string& FileName() const { return file_.Name(); }
 
  private:
   DravikRun::TLiveSeries live_;
   DravikBase::TAtomicFile file_;
-  std::string text_;
 };
 
 }  // namespace DravikRecord

@@ -1,12 +1,16 @@
 #include "record/CsvExport.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "base/AtomicFile.h"
@@ -49,75 +53,133 @@ std::string HeaderField(std::string_view name, char field) {
   return quoted + '"';
 }
 
-/// An open file for reading, closed on every way out.
+/// A record file open for reading, closed on every way out: only a regular
+/// file, and only as much of it as it held when opened, so that a file that
+/// grows while it is read (or a device without end) cannot run on.
 class TInput {
  public:
-  explicit TInput(const std::string& name) : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0) Fail(name);
+  explicit TInput(const std::string& name) : name_(name) {
+    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) Fail();
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) Fail();
+    if (!S_ISREG(info.st_mode)) {
+      ::close(fd_);
+      throw DravikBase::EFileRefused("«" + name + "» — это " +
+                                     DravikBase::FileKindOf(info.st_mode) +
+                                     "; читается только обычный файл");
+    }
+    left_ = static_cast<std::uint64_t>(info.st_size);
   }
-  ~TInput() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~TInput() { ::close(fd_); }
   TInput(const TInput&) = delete;
   TInput& operator=(const TInput&) = delete;
-  /// Fills buffer as far as the file goes; returns the bytes read.
-  std::size_t Read(std::vector<std::uint8_t>& buffer, const std::string& name) {
+
+  /// The bytes the file held when it was opened.
+  std::uint64_t Size() const { return size_ + left_; }
+
+  /// Fills buffer as far as the file went when it was opened; returns the
+  /// bytes read.
+  std::size_t Read(std::vector<std::uint8_t>& buffer) {
     std::size_t done = 0;
-    while (done < buffer.size()) {
-      const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
+    while (done < buffer.size() && left_ > 0) {
+      const std::size_t want = std::min<std::uint64_t>(buffer.size() - done, left_);
+      const ssize_t n = ::read(fd_, buffer.data() + done, want);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fail(name);
-      if (n == 0) break;
+      if (n < 0) Fail();
+      // Cut short while read: what is left of it is taken as it now is.
+      if (n == 0) {
+        left_ = 0;
+        break;
+      }
       done += static_cast<std::size_t>(n);
+      left_ -= static_cast<std::uint64_t>(n);
+      size_ += static_cast<std::uint64_t>(n);
     }
     return done;
   }
 
  private:
-  [[noreturn]] static void Fail(const std::string& name) {
-    throw DravikPlot::EInOutError("не прочитать «" + name + "»: " + std::strerror(errno));
+  [[noreturn]] void Fail() {
+    const int error = errno;
+    if (fd_ >= 0) ::close(fd_);
+    throw DravikPlot::EInOutError("не прочитать «" + name_ + "»: " + std::strerror(error));
   }
-  int fd_;
+  std::string name_;
+  int fd_ = -1;
+  std::uint64_t left_ = 0;
+  std::uint64_t size_ = 0;
 };
 
 }  // namespace
 
-std::int64_t WriteCsvFile(const std::string& recordFile, const std::string& csvFile, bool replace,
-                          TCsvFormat format) {
-  DravikBase::TAtomicFile out(csvFile, replace);
-  TInput in(recordFile);
-
+std::string CsvHeader(TCsvFormat format) {
   std::string text;
   for (int c = 0; c < RecordColumns; ++c) {
     if (c > 0) text += format.Field;
     text += HeaderField(RecordColumnNames[c], format.Field);
   }
-  text += "\r\n";
+  return text + "\r\n";
+}
+
+std::string CsvLine(const TRecordRow& row, TCsvFormat format) {
+  std::string text;
+  for (int c = 0; c < RecordColumns; ++c) {
+    if (c > 0) text += format.Field;
+    text += CsvValue(row[static_cast<std::size_t>(c)], format.Decimal);
+  }
+  return text + "\r\n";
+}
+
+TCsvWriter::TCsvWriter(const std::string& fileName, bool replace, TCsvFormat format)
+    : file_(fileName, replace), format_(format) {
+  file_.Append(CsvHeader(format_));
+}
+
+void TCsvWriter::Append(const TRecordRow& row) { file_.Append(CsvLine(row, format_)); }
+
+TCsvResult WriteCsvFile(const std::string& recordFile, const std::string& csvFile, bool replace,
+                        TCsvFormat format) {
+  DravikBase::CheckDistinct({{"--output", csvFile}}, {{"--to-csv", recordFile}});
+  TInput in(recordFile);
+  if (in.Size() < static_cast<std::uint64_t>(RowBytes)) {
+    throw DravikBase::EFileRefused("«" + recordFile + "» — не файл записи расчёта: в нём " +
+                                   std::to_string(in.Size()) + " байт, меньше одной строки (" +
+                                   std::to_string(RowBytes) + ")");
+  }
+  TCsvWriter out(csvFile, replace, format);
 
   // Whole rows in blocks of about a megabyte, written out as they come.
   constexpr std::size_t BlockRows = (1 << 20) / RowBytes;
   std::vector<std::uint8_t> block(BlockRows * RowBytes);
   std::int64_t rows = 0;
+  long double previous = -std::numeric_limits<long double>::infinity();
   for (;;) {
-    const std::size_t got = in.Read(block, recordFile);
+    const std::size_t got = in.Read(block);
     const std::size_t whole = got / RowBytes;
     for (std::size_t r = 0; r < whole; ++r) {
+      TRecordRow row;
       for (int c = 0; c < RecordColumns; ++c) {
         std::array<std::uint8_t, ValueBytes> bytes;
         std::memcpy(bytes.data(), block.data() + r * RowBytes + c * ValueBytes, ValueBytes);
-        if (c > 0) text += format.Field;
-        text += CsvValue(DravikPlot::DecodeExtended(bytes), format.Decimal);
+        row[static_cast<std::size_t>(c)] = DravikPlot::DecodeExtended(bytes);
       }
-      text += "\r\n";
+      // Model time is finite and never goes back: a file whose first column
+      // does is something else, read as if it were a record.
+      const long double time = row[0];
+      if (!std::isfinite(time) || time < previous) {
+        throw DravikBase::EFileRefused(
+            "«" + recordFile + "» — не файл записи расчёта: время в строке " +
+            std::to_string(rows + 1) +
+            (std::isfinite(time) ? " меньше, чем в предыдущей" : " не число"));
+      }
+      previous = time;
+      out.Append(row);
+      ++rows;
     }
-    rows += static_cast<std::int64_t>(whole);
-    out.Append(text);
-    text.clear();
     if (got < block.size()) break;
   }
-  out.Finish();
-  DravikBase::RenameTogether({&out});
-  return rows;
+  return {out.Commit(), rows};
 }
 
 }  // namespace DravikRecord

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/AtomicFile.h"
+#include "record/RecordRow.h"
+
 namespace DravikRecord {
 
 /// The separators of a CSV file: a decimal comma calls for ';' between the
@@ -23,14 +26,50 @@ TCsvFormat CsvFormatFor(char decimalSeparator);
 /// "nan".
 std::string CsvValue(long double value, char decimalSeparator);
 
+/// The header line of the quantities' names, and a row's line; each ends in
+/// CR LF.
+std::string CsvHeader(TCsvFormat format);
+std::string CsvLine(const TRecordRow& row, TCsvFormat format);
+
+/// The CSV of a record written as the record is, row by row, through the
+/// one atomic writer: the file is created at construction (and the name
+/// judged then), takes a line per row, and appears under its name whole at
+/// Commit.
+class TCsvWriter {
+ public:
+  /// Throws DravikBase::EFileError (EFileRefused for a name never written
+  /// over).
+  TCsvWriter(const std::string& fileName, bool replace, TCsvFormat format);
+  /// A row's line. A failed write throws DravikBase::EFileError; the lines
+  /// before the block that failed are kept whole.
+  void Append(const TRecordRow& row);
+  /// The rows kept.
+  std::int64_t Rows() const { return file_.Units() - 1; }
+  /// The write that failed and cut the file short; empty while none has.
+  const std::string& Failure() const { return file_.Failure(); }
+  DravikBase::TCommitted Commit() { return file_.Commit(); }
+  const std::string& FileName() const { return file_.Name(); }
+
+ private:
+  DravikBase::TAtomicFile file_;
+  TCsvFormat format_;
+};
+
 /// Writes the CSV of the run-record file recordFile to csvFile: a header
 /// line of the quantities' names, then every whole row (a partial row at the
-/// end is left out). The CSV appears under its name only whole, through the
-/// same checks of the target as a run-record (DravikBase::OutputTarget); an
-/// existing file is replaced only with replace. Returns the rows written.
-/// Throws DravikBase::EFileError (EFileRefused for a target never written
-/// over) or DravikPlot::EInOutError when the record cannot be read.
-std::int64_t WriteCsvFile(const std::string& recordFile, const std::string& csvFile, bool replace,
-                          TCsvFormat format);
+/// end is left out) of what the file held when it was opened. The two names
+/// must denote two files; the record must be a regular file that holds at
+/// least one row, and its time column must be finite and never decrease:
+/// anything else is no run record and is refused (DravikBase::EFileRefused).
+/// The CSV appears under its name only whole; an existing file is replaced
+/// only with replace. Returns where it went and its rows. Throws
+/// DravikBase::EFileError (EFileRefused for a target never written over) or
+/// DravikPlot::EInOutError when the record cannot be read.
+struct TCsvResult {
+  DravikBase::TCommitted File;
+  std::int64_t Rows = 0;
+};
+TCsvResult WriteCsvFile(const std::string& recordFile, const std::string& csvFile, bool replace,
+                        TCsvFormat format);
 
 }  // namespace DravikRecord

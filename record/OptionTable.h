@@ -102,16 +102,19 @@ const TOption<TOptions>* FindShortOption(const std::vector<TOption<TOptions>>& t
 /// Takes the arguments that follow the program name into `options`, row by
 /// row of `table`: "-x", "--name VALUE" or "--name=VALUE". With -h or --help
 /// anywhere, nothing else is looked at: only the help row is taken in.
-/// Throws EUsageError naming the argument or the option at fault.
+/// Returns the names of the options given, in their order. Throws
+/// EUsageError naming the argument or the option at fault.
 template <class TOptions>
-void ParseArguments(const std::vector<TOption<TOptions>>& table,
-                    const std::vector<std::string>& args, char separator, TOptions& options) {
+std::vector<std::string_view> ParseArguments(const std::vector<TOption<TOptions>>& table,
+                                             const std::vector<std::string>& args, char separator,
+                                             TOptions& options) {
+  std::vector<std::string_view> given;
   const TOption<TOptions>* help = FindOption(table, HelpOptionName);
   for (const std::string& arg : args) {
     if (help != nullptr &&
         (arg == "--" + std::string(help->Name) || arg == std::string{'-', help->Short})) {
       help->Set(options, {}, separator);
-      return;
+      return {help->Name};
     }
   }
 
@@ -142,7 +145,9 @@ void ParseArguments(const std::vector<TOption<TOptions>>& table,
       value = args[++i];
     }
     row->Set(options, value.value_or(std::string()), separator);
+    given.push_back(row->Name);
   }
+  return given;
 }
 
 /// A line of --help: the option at the margin, its text in the column.

@@ -269,11 +269,21 @@ std::vector<TRecordOption> RecordOptionTable() {
 
 TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator) {
   TRecordOptions options = DefaultOptions(separator);
-  ParseArguments(RecordOptionTable(), args, separator, options);
+  const std::vector<std::string_view> given =
+      ParseArguments(RecordOptionTable(), args, separator, options);
   if (options.Help) return options;
   CheckRecording(options, "не указан файл записи: --output ФАЙЛ");
   if (!options.ToCsv.empty() && !options.Csv.empty())
     throw EUsageError("--to-csv пишет таблицу в --output; --csv с ним не нужен");
+  // Converting a record runs nothing: an option of a run would be ignored
+  // without a word.
+  if (!options.ToCsv.empty()) {
+    for (const std::string_view name : given) {
+      if (name != "to-csv" && name != "output" && name != "force")
+        throw EUsageError("--to-csv только переводит запись в CSV; --" + std::string(name) +
+                          " с ним не действует");
+    }
+  }
   if (!options.Csv.empty() && options.Csv == options.Output)
     throw EUsageError("--csv и --output называют один файл");
   return options;

@@ -1,5 +1,6 @@
 #include "record/Recorder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "base/TextConvert.h"
 #include "model/DravikCore.h"
 #include "record/AddedTable.h"
+#include "record/CsvExport.h"
 #include "record/RecordWriter.h"
 #include "run/RunController.h"
 
@@ -17,6 +19,40 @@ std::uint64_t ClockSeed() {
   return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+bool TRecordSummary::AllWritten() const {
+  return std::all_of(Outputs.begin(), Outputs.end(),
+                     [](const TOutputFate& fate) { return fate.Problem.empty(); });
+}
+
+namespace {
+
+/// Names one output at the end of a recording and says what became of it.
+template <class TOutput>
+TOutputFate CommitOutput(const std::string& option, TOutput& output) {
+  TOutputFate fate{option, output.FileName(), {}, 0, {}};
+  try {
+    const DravikBase::TCommitted committed = output.Commit();
+    fate.Name = committed.Name;
+    fate.Rows = output.Rows();
+    if (!committed.AsAsked) {
+      fate.Problem =
+          "на месте «" + fate.Asked +
+          "» во время расчёта появился другой файл; он оставлен как есть, а записано в «" +
+          committed.Name + "»";
+    }
+  } catch (const DravikBase::EFileError& error) {
+    fate.Problem = std::string(error.what()) + "; файл не записан";
+    return fate;
+  }
+  if (!output.Failure().empty()) {
+    fate.Problem = output.Failure() + "; в файле — строки, записанные целиком до этого (" +
+                   std::to_string(fate.Rows) + ")";
+  }
+  return fate;
+}
+
+}  // namespace
+
 TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TRecordHooks& hooks) {
   TRecordSummary summary;
   summary.Seed = options.Seed ? *options.Seed : ClockSeed();
@@ -24,17 +60,20 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
   std::int32_t cycle = 0;
   bool opened = false;
   try {
+    // Every output is judged, and its file made, before the run: a name that
+    // will fail fails now, not after a long run.
+    DravikBase::CheckDistinct(
+        {{"--output", options.Output}, {"--csv", options.Csv}, {"--table", options.Table}});
     TRecordWriter writer(options.Output, options.Force);
+    std::unique_ptr<TCsvWriter> csv;
+    if (!options.Csv.empty())
+      csv = std::make_unique<TCsvWriter>(options.Csv, options.Force, CsvFormatFor(separator));
+    std::unique_ptr<TAddedTable> table;
+    if (!options.Table.empty()) table = std::make_unique<TAddedTable>(options.Table, options.Force);
     opened = true;
     THeadlessWindow window(options, separator, summary.Seed);
     DravikRun::TRunController controller(window);
-    // The added quantities' table, when asked for: the name is checked now,
-    // before the run, like the record's.
-    std::unique_ptr<TAddedTable> table;
-    if (!options.Table.empty()) {
-      table = std::make_unique<TAddedTable>(options.Table, options.Force);
-      controller.AddObserver(table->Series());
-    }
+    if (table) controller.AddObserver(table->Series());
     bool interrupted = false;
     std::int32_t escapedAt = 0;
     // The warning that stopped the run, and its cycle (0: the Start's).
@@ -72,8 +111,17 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
       }
       if (cycle % options.Every == 0) {
         const TRecordRow row = CurrentRecordRow();
-        writer.Append(row);
-        if (table) table->AddRow();
+        // A failed write (a full disk) ends the run as an interruption does:
+        // each file keeps the rows it holds whole.
+        try {
+          writer.Append(row);
+          if (csv) csv->Append(row);
+          if (table) table->AddRow();
+        } catch (const DravikBase::EFileError&) {
+          // Each output's Failure() says which and why.
+          controller.ViewStartButtonClick();
+          return;
+        }
         if (hooks.OnRow) hooks.OnRow(window, row);
       }
       if (hooks.Progress) hooks.Progress(cycle);
@@ -81,7 +129,15 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
       if (cycle >= options.Cycles || interrupted) controller.ViewStartButtonClick();
     };
 
-    controller.ViewStartButtonClick();  // Start: returns once the run has stopped
+    try {
+      controller.ViewStartButtonClick();  // Start: returns once the run has stopped
+    } catch (const DravikBase::EFloatError& error) {
+      // As in the window, an arithmetic error ends the run where it happens;
+      // the rows before it are kept, as the window keeps them.
+      if (writer.Rows() == 0) throw;
+      summary.Failure = std::string("расчёт прерван ошибкой «") + error.what() +
+                        "»; пройдено циклов: " + std::to_string(cycle);
+    }
     // A set-up or cycle stopped in the middle by the interruption has
     // passed no event pass to see it.
     if (!interrupted && hooks.Interrupted) interrupted = hooks.Interrupted();
@@ -105,12 +161,11 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
       throw ERecordError(what + " в цикле " + std::to_string(warnedAt) +
                          "; расчёт остановлен (--stop-on-warning); файл не записан");
     }
-    // Whole or interrupted, every row written is kept.
-    // The table's file is written first, where a full disk would show, and
-    // named after the record.
-    if (table) table->Write();
-    writer.Commit();
-    if (table) table->Commit();
+    // Whole, interrupted or cut short, every row written is kept: the record
+    // first, then what goes beside it; each says what became of it.
+    summary.Outputs.push_back(CommitOutput("--output", writer));
+    if (csv) summary.Outputs.push_back(CommitOutput("--csv", *csv));
+    if (table) summary.Outputs.push_back(CommitOutput("--table", *table));
     summary.Rows = writer.Rows();
     summary.Cycles = cycle;
     summary.Interrupted = interrupted;
@@ -119,14 +174,12 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
   } catch (const DravikRun::EStartRefused& error) {
     throw ERecordRefused(error.what());
   } catch (const EWriteError& error) {
-    // The writer has removed its temporary file: say that nothing is kept,
-    // unless nothing was begun.
+    // Nothing is kept, unless nothing was begun.
     throw ERecordError(std::string(error.what()) + (opened ? "; файл не записан" : ""));
   } catch (const DravikBase::EConvertError& error) {
     // The options were checked; this is the intake's own report all the same.
     throw ERecordError(error.what());
   } catch (const DravikBase::EFloatError& error) {
-    // As in the window, an arithmetic error ends the run where it happens.
     throw ERecordError(std::string("расчёт прерван ошибкой «") + error.what() +
                        "»; пройдено циклов: " + std::to_string(cycle) + "; файл не записан");
   } catch (const DravikBase::EOutOfMemory& error) {

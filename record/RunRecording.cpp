@@ -14,13 +14,9 @@ void TRunRecording::RunSetUp() {
 
 void TRunRecording::CycleDone() {
   if (!writer_ || DravikCore::CurrentCycles % every_ != 0) return;
-  try {
-    writer_->Append(CurrentRecordRow());
-  } catch (...) {
-    // The writer has removed its file; nothing of this run is recorded.
-    writer_.reset();
-    throw;
-  }
+  // A failed write ends the run through the error; the writer keeps the
+  // rows written whole before it, and the run's end names them.
+  writer_->Append(CurrentRecordRow());
 }
 
 void TRunRecording::RunEnded() {
@@ -28,8 +24,9 @@ void TRunRecording::RunEnded() {
   // Taken out first: the run has ended whether or not its file can be named.
   const std::unique_ptr<TRecordWriter> writer = std::move(writer_);
   if (writer->Rows() == 0) return;  // nothing recorded: nothing is left
-  writer->Commit();
-  if (OnRecorded) OnRecorded({writer->FileName(), writer->Rows()});
+  const TCommitted committed = writer->Commit();
+  if (OnRecorded)
+    OnRecorded({committed.Name, writer->Rows(), committed.AsAsked, writer->FileName()});
 }
 
 }  // namespace DravikRecord

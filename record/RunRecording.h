@@ -23,8 +23,12 @@ struct TRecordingSettings {
 
 /// How a recording ended: the file's name and its rows.
 struct TRecordingResult {
-  std::string Output;
+  std::string Output;  ///< the name the file has
   std::int64_t Rows = 0;
+  /// False when the name asked for was taken during the run by what may not
+  /// be replaced: Output is then a free name beside it.
+  bool AsAsked = true;
+  std::string Asked;  ///< the name asked for
 };
 
 /// Records each run of a run controller it observes while its settings name
@@ -34,7 +38,8 @@ struct TRecordingResult {
 /// by Stop, by an error or by the window's closing, the rows so far are
 /// flushed and the file takes its name; a run ended before any row leaves
 /// nothing. A failed write (a full disk) throws from the cycle in which it
-/// happened and removes what was written.
+/// happened, which ends the run; the rows written whole before it are kept
+/// and named at the run's end as at Stop.
 class TRunRecording : public DravikRun::IRunObserver {
  public:
   /// The settings of the next run's recording; taken over at its set-up.

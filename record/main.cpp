@@ -15,7 +15,6 @@
 #include "record/CsvExport.h"
 #include "record/Progress.h"
 #include "record/RecordOptions.h"
-#include "record/RecordWriter.h"
 #include "record/Recorder.h"
 #include "record/StepLimits.h"
 
@@ -44,7 +43,7 @@ std::atomic<int> gProgressShown{0};
 // the process ends here. Only async-signal-safe calls: unlink, write, _exit.
 void OnSignal(int signal) {
   if (gSignals.fetch_add(1) != 0) {
-    RemoveTemporaryFileNow();
+    DravikBase::RemoveTemporaryFilesNow();
     static const char Message[] = "\ndravik-record: прервано повторно; файл не записан\n";
     const std::size_t skip = gProgressShown ? 0 : 1;  // the newline ends a progress line
     const ssize_t ignored = ::write(STDERR_FILENO, Message + skip, sizeof Message - 1 - skip);
@@ -64,14 +63,36 @@ int Report(const char* message, int status) {
 /// after reporting it.
 int WriteCsv(const std::string& from, const std::string& to, bool replace, char separator) {
   try {
-    const std::int64_t rows = WriteCsvFile(from, to, replace, CsvFormatFor(separator));
-    std::fprintf(stderr, "dravik-record: «%s»: строк %lld\n", to.c_str(),
-                 static_cast<long long>(rows));
+    const TCsvResult result = WriteCsvFile(from, to, replace, CsvFormatFor(separator));
+    if (!result.File.AsAsked) {
+      std::fprintf(stderr,
+                   "dravik-record: на месте «%s» появился другой файл; он оставлен как есть, а "
+                   "таблица записана в «%s»: строк %lld\n",
+                   to.c_str(), result.File.Name.c_str(), static_cast<long long>(result.Rows));
+      return 1;
+    }
+    std::fprintf(stderr, "dravik-record: «%s»: строк %lld\n", result.File.Name.c_str(),
+                 static_cast<long long>(result.Rows));
     return 0;
   } catch (const DravikBase::EFileRefused& error) {
     return Report(error.what(), 2);
   } catch (const std::exception& error) {
     return Report(error.what(), 1);
+  }
+}
+
+/// Says what became of each output beside the record (its CSV, its table),
+/// and of the record itself where it is not all that was asked.
+void ReportOutputs(const TRecordSummary& summary) {
+  for (std::size_t i = 0; i < summary.Outputs.size(); ++i) {
+    const TOutputFate& fate = summary.Outputs[i];
+    if (!fate.Problem.empty()) {
+      std::fprintf(stderr, "dravik-record: «%s» (%s): %s\n", fate.Asked.c_str(),
+                   fate.Option.c_str(), fate.Problem.c_str());
+    } else if (i > 0) {
+      std::fprintf(stderr, "dravik-record: «%s»: строк %lld\n", fate.Name.c_str(),
+                   static_cast<long long>(fate.Rows));
+    }
   }
 }
 
@@ -92,16 +113,6 @@ int main(int argc, char** argv) {
   }
   if (!options.ToCsv.empty())
     return WriteCsv(options.ToCsv, options.Output, options.Force, separator);
-  // A CSV target that will be refused is refused before a long run.
-  if (!options.Csv.empty()) {
-    try {
-      DravikBase::OutputTarget(options.Csv, options.Force);
-    } catch (const DravikBase::EFileRefused& error) {
-      return Report(error.what(), 2);
-    } catch (const std::exception& error) {
-      return Report(error.what(), 1);
-    }
-  }
 
   // Ctrl-C and its kin end the run and keep its rows; a second one leaves
   // nothing. Each blocks the others while it is handled. A file size limit
@@ -144,19 +155,21 @@ int main(int argc, char** argv) {
     return Report(error.what(), 1);
   }
   bar.Finish();
+  const TOutputFate& record = summary.Outputs.front();
+  if (!summary.Failure.empty()) Report(summary.Failure.c_str(), 1);
   if (summary.Interrupted) {
     std::fprintf(stderr,
                  "dravik-record: прервано; пройдено циклов: %d; файл «%s» записан: строк %lld, "
                  "последняя — цикла %lld, зерно %llu\n",
-                 summary.Cycles, options.Output.c_str(), static_cast<long long>(summary.Rows),
+                 summary.Cycles, record.Name.c_str(), static_cast<long long>(summary.Rows),
                  static_cast<long long>(summary.Rows) * options.Every,
                  static_cast<unsigned long long>(summary.Seed));
-    if (!options.Csv.empty()) WriteCsv(options.Output, options.Csv, options.Force, separator);
-    return 128 + gSignal;
+  } else if (!record.Name.empty()) {
+    std::fprintf(stderr, "dravik-record: «%s»: строк %lld, циклов %d, зерно %llu\n",
+                 record.Name.c_str(), static_cast<long long>(summary.Rows), summary.Cycles,
+                 static_cast<unsigned long long>(summary.Seed));
   }
-  std::fprintf(stderr, "dravik-record: «%s»: строк %lld, циклов %d, зерно %llu\n",
-               options.Output.c_str(), static_cast<long long>(summary.Rows), summary.Cycles,
-               static_cast<unsigned long long>(summary.Seed));
-  if (!options.Csv.empty()) return WriteCsv(options.Output, options.Csv, options.Force, separator);
-  return 0;
+  ReportOutputs(summary);
+  if (summary.Interrupted) return 128 + gSignal;
+  return summary.Failure.empty() && summary.AllWritten() ? 0 : 1;
 }

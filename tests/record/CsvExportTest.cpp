@@ -158,8 +158,8 @@ TEST(CsvExport, EveryKindOfValueRoundTripsAndAPartialRowIsLeftOut) {
   for (const char decimal : {'.', ','}) {
     SCOPED_TRACE(decimal);
     const DravikRecord::TCsvFormat format = DravikRecord::CsvFormatFor(decimal);
-    EXPECT_EQ(DravikRecord::WriteCsvFile(dir.File("odd.rec"), dir.File("odd.csv"), true, format),
-              2);
+    EXPECT_EQ(
+        DravikRecord::WriteCsvFile(dir.File("odd.rec"), dir.File("odd.csv"), true, format).Rows, 2);
     ExpectSameTable(dir.File("odd.rec"), ReadBytes(dir.File("odd.csv")), format);
   }
 }

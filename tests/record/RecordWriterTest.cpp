@@ -96,7 +96,7 @@ TEST(RecordWriter, TemporaryFileRemovedNowForASignalHandler) {
     TRecordWriter writer(name, false, TTempFile::Named);
     writer.Append(RowOf(1));
     ASSERT_EQ(dir.Names().size(), 1u);
-    RemoveTemporaryFileNow();
+    DravikBase::RemoveTemporaryFilesNow();
     EXPECT_TRUE(dir.Names().empty());
   }
   {
@@ -104,7 +104,7 @@ TEST(RecordWriter, TemporaryFileRemovedNowForASignalHandler) {
     writer.Append(RowOf(1));
     writer.Commit();
   }
-  RemoveTemporaryFileNow();
+  DravikBase::RemoveTemporaryFilesNow();
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"run.rec"});
 }
 
@@ -133,29 +133,33 @@ TEST(RecordWriter, ReplacedFileKeepsItsPermissions) {
 }
 
 // A file that appears under the name during the run is not overwritten
-// without --force; with it, it is replaced.
+// without --force, and the rows are not thrown away for it: they take a free
+// name beside it. With --force, it is replaced.
 TEST(RecordWriter, FileThatAppearedMeanwhile) {
-  TTempDir dir;
-  const std::string name = dir.File("run.rec");
-  {
-    TRecordWriter writer(name, false);
-    writer.Append(RowOf(1));
-    WriteText(name, "theirs");
-    try {
-      writer.Commit();
-      ADD_FAILURE() << "committed";
-    } catch (const EWriteError& error) {
-      EXPECT_NE(std::string(error.what()).find("появился во время расчёта"), std::string::npos);
+  for (const TTempFile kind : {TTempFile::Unnamed, TTempFile::Named}) {
+    SCOPED_TRACE(kind == TTempFile::Unnamed ? "unnamed" : "named");
+    TTempDir dir;
+    const std::string name = dir.File("run.rec");
+    WriteText(dir.File("run.rec.1"), "taken too");
+    {
+      TRecordWriter writer(name, false, kind);
+      writer.Append(RowOf(1));
+      WriteText(name, "theirs");
+      const TCommitted committed = writer.Commit();
+      EXPECT_FALSE(committed.AsAsked);
+      EXPECT_EQ(committed.Name, dir.File("run.rec.2"));
     }
-  }
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"run.rec"});
-  EXPECT_EQ(ReadBytes(name), "theirs");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"run.rec", "run.rec.1", "run.rec.2"}));
+    EXPECT_EQ(ReadBytes(name), "theirs");
+    EXPECT_EQ(ReadBytes(dir.File("run.rec.1")), "taken too");
+    EXPECT_EQ(ReadBytes(dir.File("run.rec.2")).size(), std::size_t(DravikPlot::RowBytes));
 
-  TRecordWriter writer(name, true);
-  writer.Append(RowOf(1));
-  writer.Commit();
-  EXPECT_EQ(ReadBytes(name).size(), std::size_t(DravikPlot::RowBytes));
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"run.rec"});
+    TRecordWriter writer(name, true, kind);
+    writer.Append(RowOf(1));
+    EXPECT_TRUE(writer.Commit().AsAsked);
+    EXPECT_EQ(ReadBytes(name).size(), std::size_t(DravikPlot::RowBytes));
+    EXPECT_EQ(dir.Names().size(), 3u);
+  }
 }
 
 // What a name is: its type and, for a link, where it leads; for a device,
@@ -260,7 +264,7 @@ TEST(RecordWriter, WritesThroughALinkAndKeepsTheLink) {
 }
 
 // Replacing is decided again at the end: what took the name meanwhile and
-// is no regular file is left alone.
+// is no regular file is left alone, and the rows go beside it.
 TEST(RecordWriter, NoFileThatAppearedMeanwhileIsReplaced) {
   for (const TTempFile kind : {TTempFile::Unnamed, TTempFile::Named}) {
     SCOPED_TRACE(kind == TTempFile::Unnamed ? "unnamed" : "named");
@@ -269,15 +273,10 @@ TEST(RecordWriter, NoFileThatAppearedMeanwhileIsReplaced) {
     TRecordWriter writer(name, true, kind);
     writer.Append(RowOf(1));
     ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
-    try {
-      writer.Commit();
-      ADD_FAILURE() << "committed";
-    } catch (const EWriteError& error) {
-      EXPECT_NE(std::string(error.what()).find("во время расчёта появился не файл (канал (FIFO))"),
-                std::string::npos)
-          << error.what();
-    }
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"run.rec"});
+    const TCommitted committed = writer.Commit();
+    EXPECT_FALSE(committed.AsAsked);
+    EXPECT_EQ(committed.Name, dir.File("run.rec.1"));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"run.rec", "run.rec.1"}));
     struct stat info {};
     ASSERT_EQ(::lstat(name.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));

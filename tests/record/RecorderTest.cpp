@@ -307,7 +307,7 @@ TEST_F(RecorderTest, ABlockThatCannotBePlacedIsRefused) {
 
 // A disk that fills up (here a file size limit, which fails the write the
 // same way) ends the recording with the system's reason and no file.
-TEST_F(RecorderTest, FullDiskLeavesNoFile) {
+TEST_F(RecorderTest, FullDiskKeepsTheWholeRowsAndEndsTheRun) {
   const std::string name = dir.File("run.rec");
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -315,17 +315,23 @@ TEST_F(RecorderTest, FullDiskLeavesNoFile) {
   rlimit small = saved;
   small.rlim_cur = 1000;  // six and a half rows
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string message;
-  try {
-    RecordRun(SmallRun(name, {"--cycles", "20"}), '.');
-  } catch (const ERecordError& error) {
-    message = error.what();
-  }
+  TRecordSummary summary;
+  EXPECT_NO_THROW(summary = RecordRun(SmallRun(name, {"--cycles", "2000"}), '.'));
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
-  EXPECT_NE(message.find("не удалось записать"), std::string::npos) << message;
-  EXPECT_NE(message.find("File too large"), std::string::npos) << message;
-  EXPECT_TRUE(dir.Names().empty());
+  ASSERT_EQ(summary.Outputs.size(), 1u);
+  const TOutputFate& record = summary.Outputs[0];
+  EXPECT_EQ(record.Name, name);
+  EXPECT_EQ(record.Rows, 6);
+  EXPECT_EQ(summary.Rows, 6);
+  EXPECT_FALSE(summary.AllWritten());
+  EXPECT_NE(record.Problem.find("File too large"), std::string::npos) << record.Problem;
+  EXPECT_NE(record.Problem.find("строки, записанные целиком до этого (6)"), std::string::npos);
+  // The run ended at the failed write, one buffer in, not after its 2000
+  // cycles.
+  EXPECT_LT(summary.Cycles, 2000);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"run.rec"});
+  EXPECT_EQ(ReadBytes(name).size(), 6u * DravikPlot::RowBytes);
 }
 
 }  // namespace
