@@ -40,8 +40,8 @@ class TAddedTable {
   /// DravikBase::EFileError; the lines before the block that failed are kept
   /// whole.
   void AddRow();
-  /// The rows kept.
-  std::int64_t Rows() const { return file_.Units() - 1; }
+  /// The rows kept, the header's line not counted.
+  std::int64_t Rows() const { return file_.Units() > 0 ? file_.Units() - 1 : 0; }
   /// The write that failed and cut the file short; empty while none has.
   const std::string& Failure() const { return file_.Failure(); }
   /// Gives the file its name (DravikBase::TAtomicFile::Commit).

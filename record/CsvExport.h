@@ -43,8 +43,8 @@ class TCsvWriter {
   /// A row's line. A failed write throws DravikBase::EFileError; the lines
   /// before the block that failed are kept whole.
   void Append(const TRecordRow& row);
-  /// The rows kept.
-  std::int64_t Rows() const { return file_.Units() - 1; }
+  /// The rows kept, the header's line not counted.
+  std::int64_t Rows() const { return file_.Units() > 0 ? file_.Units() - 1 : 0; }
   /// The write that failed and cut the file short; empty while none has.
   const std::string& Failure() const { return file_.Failure(); }
   DravikBase::TCommitted Commit() { return file_.Commit(); }
