@@ -70,6 +70,14 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     // plotting tab offers the file just written.
     replaceAgreed_ = false;
     plotSheet_->SetFileName(QFile::decodeName(result.Output.c_str()));
+    // What took the name during the run was left alone; the user is told
+    // where the record went instead.
+    if (!result.AsAsked) {
+      ShowError("На месте «" + QFile::decodeName(result.Asked.c_str()) +
+                "» во время расчёта появился другой файл; он оставлен как есть, а запись "
+                "сохранена в «" +
+                QFile::decodeName(result.Output.c_str()) + "».");
+    }
   };
   liveViews_ = new TLiveViews(decimalSeparator_, this);
   run_.AddObserver(*liveViews_);

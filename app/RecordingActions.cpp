@@ -45,8 +45,9 @@ void TMainForm::ViewRecordFileButtonClick() {
     const QString name = ChooseSaveFile("Записывать расчёт в файл",
                                         "Файлы записи (*.rec);;Все файлы (*)", "rec", recordFile_);
     if (name.isEmpty()) return;
-    // The file is refused now if it ever would be, not at the Start.
-    DravikBase::OutputTarget(LocalName(name), true);
+    // The file is refused now if it ever would be, not at the Start: its
+    // name, its folder and the file the rows would go to are tried.
+    DravikBase::TAtomicFile(LocalName(name), true).Discard();
     recordFile_ = name;
     replaceAgreed_ = true;  // the dialog has asked, where the file exists
     viewSheet_->ShowRecordFile(recordFile_);
@@ -69,7 +70,9 @@ bool TMainForm::TakeRecordingSettings() {
     settings.Output = LocalName(recordFile_);
     settings.Every = controls.Every->value();
     // Refused before the window switches to the run, as a bad field is.
-    const std::string target = DravikBase::OutputTarget(settings.Output, true);
+    DravikBase::TAtomicFile probe(settings.Output, true);
+    const std::string target = probe.TargetName();
+    probe.Discard();
     // A file recorded earlier is not replaced without asking: the dialog
     // asked only when it was chosen.
     if (!replaceAgreed_ && QFile::exists(QFile::decodeName(target.c_str())) &&

@@ -16,7 +16,14 @@ void TRunRecording::CycleDone() {
   if (!writer_ || DravikCore::CurrentCycles % every_ != 0) return;
   // A failed write ends the run through the error; the writer keeps the
   // rows written whole before it, and the run's end names them.
-  writer_->Append(CurrentRecordRow());
+  try {
+    writer_->Append(CurrentRecordRow());
+  } catch (const DravikBase::EFileError& error) {
+    throw DravikBase::EFileError(std::string(error.what()) +
+                                     "; в файле остаются строки, записанные целиком до этого (" +
+                                     std::to_string(writer_->Rows()) + ")",
+                                 error.Error());
+  }
 }
 
 void TRunRecording::RunEnded() {

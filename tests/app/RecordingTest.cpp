@@ -4,6 +4,7 @@
 // pictures saved as PNG through the save dialog and the pictures' menus.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,6 +160,38 @@ TEST_F(RecordingTest, EveryEndOfARunKeepsTheRowsSoFar) {
   EXPECT_EQ(closedAt, 3);
   EXPECT_EQ(ReadBytes(dir.File("closed.rec")).size(), 3u * DravikPlot::RowBytes);
   EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+// A disk that fills during a recorded run ends the run with a message that
+// says what is kept, and the file holds the rows that reached the disk
+// whole, under its name: on a small file system of its own, where the
+// system lets us mount one (as root, as in CI).
+TEST_F(RecordingTest, AFullDiskEndsTheRunAndKeepsTheWholeRows) {
+  const std::string folder = dir.File("small");
+  std::filesystem::create_directory(folder);
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "no file system of our own here";
+  const std::string name = folder + "/full.rec";
+  SetText("ViewConstNEdit", "100");
+  ChooseRecordFile(name, 1);
+  DravikCore::CurrentCycles = 0;
+  // The run ends by itself; a Stop far later is only a guard.
+  TEventScript guard([&] {
+    if (!EndOfCycle(100000)) return true;
+    Click("ViewStartButton");
+    return false;
+  });
+  Click("ViewStartButton");
+  const std::string bytes = ReadBytes(name);
+  ::umount2(folder.c_str(), MNT_DETACH);
+  EXPECT_LT(DravikCore::CurrentCycles, 100000);
+  ASSERT_EQ(errors.size(), 1) << errors.join("; ").toStdString();
+  EXPECT_TRUE(errors[0].contains("No space left on device")) << errors[0].toStdString();
+  const std::size_t rows = bytes.size() / DravikPlot::RowBytes;
+  EXPECT_GT(rows, 0u);
+  EXPECT_EQ(bytes.size(), rows * DravikPlot::RowBytes);
+  EXPECT_TRUE(errors[0].contains(QString("строки, записанные целиком до этого (%1)").arg(rows)))
+      << errors[0].toStdString();
 }
 
 // A file taken by a record is not replaced by the next run without asking;
