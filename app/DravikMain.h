@@ -189,6 +189,8 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   /// user has agreed to its replacement since it last took a record.
   QString recordFile_;
   bool replaceAgreed_ = false;
+  /// The plotting tab's file whose look as a run record was last checked.
+  std::string checkedPlotFile_;
 
   char decimalSeparator_ = '.';
   bool terminated_ = false;

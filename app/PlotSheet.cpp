@@ -62,7 +62,18 @@ void TMainForm::PlotOpenButtonClick() {
 }
 
 void TMainForm::PlotStartButtonClick() {
-  Guarded([this] { plotSheet_->Build(decimalSeparator_, ButtonFaceColor()); });
+  Guarded([this] {
+    plotSheet_->Build(decimalSeparator_, ButtonFaceColor());
+    // The file has no header to say what it is: one whose time column is no
+    // model time is plotted as asked, but the user is told, once per file.
+    const std::string name = QFile::encodeName(plotSheet_->FileName()).toStdString();
+    if (name == checkedPlotFile_ || !DravikPlot::IsExistingFile(name)) return;
+    checkedPlotFile_ = name;
+    if (const std::string problem = DravikPlot::RecordTimeProblem(name); !problem.empty()) {
+      ShowWarning("Файл «" + name + "» не похож на файл записи расчёта: " + problem +
+                  ". График построен, но его числа, скорее всего, ничего не значат.");
+    }
+  });
 }
 
 void TMainForm::PlotMainPanelClick() { plotSheet_->ShowSettings(); }

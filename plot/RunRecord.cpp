@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace DravikPlot {
 namespace {
@@ -192,6 +194,29 @@ void TRecordFile::Close() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) FailWith(errno);
+}
+
+std::string TimeProblem(std::int64_t row, long double time, long double previous) {
+  if (!std::isfinite(time)) return "время в строке " + std::to_string(row) + " не число";
+  if (time < previous) return "время в строке " + std::to_string(row) + " меньше, чем в предыдущей";
+  return {};
+}
+
+std::string RecordTimeProblem(const std::string& fileName) {
+  TRecordFile file;
+  file.Open(fileName);
+  const std::int32_t rows = file.RowCount();
+  std::vector<long double> times;
+  file.ReadRecordColumn(ColumnTime, rows, times);
+  file.Close();
+  long double previous = -std::numeric_limits<long double>::infinity();
+  for (std::int32_t r = 1; r <= rows; ++r) {
+    if (std::string problem = TimeProblem(r, times[static_cast<std::size_t>(r)], previous);
+        !problem.empty())
+      return problem;
+    previous = times[static_cast<std::size_t>(r)];
+  }
+  return {};
 }
 
 }  // namespace DravikPlot

@@ -70,6 +70,17 @@ long double DecodeExtended(const std::array<std::uint8_t, ValueBytes>& bytes);
 /// except NaN payloads (a NaN is written as the default quiet NaN).
 std::array<std::uint8_t, ValueBytes> EncodeExtended(long double value);
 
+/// Why a row's time cannot follow the time of the row before it in a run
+/// record, where model time is finite and never goes back: empty when it
+/// can. `row` counts from 1; the first row follows -infinity.
+std::string TimeProblem(std::int64_t row, long double time, long double previous);
+
+/// Why the file does not look like a run record: the first TimeProblem of
+/// its time column; empty when there is none (a file of no whole row
+/// included). The format has no header, so this is all that tells a record
+/// from another file. Throws EInOutError when the file cannot be read.
+std::string RecordTimeProblem(const std::string& fileName);
+
 /// An open run-record file. Every step is checked and throws EInOutError.
 ///
 /// The reader gives the values and failures of one positioning and one

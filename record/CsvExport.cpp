@@ -164,16 +164,12 @@ TCsvResult WriteCsvFile(const std::string& recordFile, const std::string& csvFil
         std::memcpy(bytes.data(), block.data() + r * RowBytes + c * ValueBytes, ValueBytes);
         row[static_cast<std::size_t>(c)] = DravikPlot::DecodeExtended(bytes);
       }
-      // Model time is finite and never goes back: a file whose first column
-      // does is something else, read as if it were a record.
-      const long double time = row[0];
-      if (!std::isfinite(time) || time < previous) {
-        throw DravikBase::EFileRefused(
-            "«" + recordFile + "» — не файл записи расчёта: время в строке " +
-            std::to_string(rows + 1) +
-            (std::isfinite(time) ? " меньше, чем в предыдущей" : " не число"));
-      }
-      previous = time;
+      // A file whose first column is no model time is something else, read
+      // as if it were a record.
+      if (const std::string problem = DravikPlot::TimeProblem(rows + 1, row[0], previous);
+          !problem.empty())
+        throw DravikBase::EFileRefused("«" + recordFile + "» — не файл записи расчёта: " + problem);
+      previous = row[0];
       out.Append(row);
       ++rows;
     }

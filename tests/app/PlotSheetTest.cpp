@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -151,6 +152,48 @@ TEST_F(PlotSheetTest, BuildDrawsTheChosenColumnsAndWritesTheLabels) {
   EXPECT_EQ(Pixel(429, 400), qRgb(0, 0, 255));  // the point of row 3
   EXPECT_EQ(Pixel(100, 50), qRgb(192, 192, 192));
   EXPECT_EQ(Pixel(50, 50), form->ButtonFaceColor());
+}
+
+// A file that is no run record (a picture, say) is still plotted as asked,
+// since the format has no header to tell; but the user is told, once per
+// file, and a record whose time runs on is plotted without a word.
+TEST_F(PlotSheetTest, AFileThatIsNoRunRecordIsPlottedWithAWarning) {
+  const QString picture = dir.filePath("picture.png");
+  {
+    // Pixels that do not compress, so that the file holds many "rows".
+    QImage image(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        image.setPixel(x, y, qRgb(x * 37 % 256, y * 91 % 256, x * y % 256));
+    ASSERT_TRUE(image.save(picture, "PNG"));
+  }
+  const QString record = WriteRecord("good.bin", 3, {{0, {0, 1, 1}}, {1, {5, 4, 3}}});
+  const QString backwards = WriteRecord("backwards.bin", 3, {{0, {0, 2, 1}}});
+  const struct {
+    QString file;
+    const char* warning;
+  } cases[] = {
+      {picture, "не похож на файл записи расчёта"},
+      {backwards, "не похож на файл записи расчёта: время в строке 3 меньше, чем в предыдущей"},
+      {record, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    warnings.clear();
+    Choose(c.file);
+    Click("PlotStartButton");
+    ClickAt("PlotMainPanel", QPoint(1007, 10));
+    Click("PlotStartButton");  // the same file again: no second warning
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    if (c.warning == nullptr) {
+      EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
+    } else {
+      ASSERT_EQ(warnings.size(), 1) << warnings.join("; ").toStdString();
+      EXPECT_TRUE(warnings[0].contains(c.warning)) << warnings[0].toStdString();
+    }
+    EXPECT_TRUE(Shown("PlotMainPanel"));
+    ClickAt("PlotMainPanel", QPoint(1007, 10));  // back to the settings
+  }
 }
 
 TEST_F(PlotSheetTest, AFailedFileStepIsReportedAndKeepsThePreviousPlot) {
