@@ -1,5 +1,4 @@
-// Qt's own texts follow the user's language, and Russian, the window's, when
-// the locale asks for none.
+// Qt's own texts are Russian, the window's language, in every locale.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -35,7 +34,7 @@ class TInstalled {
   std::unique_ptr<QTranslator> translator_;
 };
 
-TEST(TranslationsTest, TheCatalogueFollowsTheLocaleWithRussianByDefault) {
+TEST(TranslationsTest, TheCatalogueIsRussianInEveryLocale) {
   // The default locale before is C, as the tests' own environment may not be.
   const QLocale original;
   QLocale::setDefault(QLocale::c());
@@ -45,9 +44,8 @@ TEST(TranslationsTest, TheCatalogueFollowsTheLocaleWithRussianByDefault) {
     QLocale::Language defaultLanguage;  // of the default locale afterwards
   } rows[] = {
       {"C", "qtbase_ru.qm", QLocale::Russian},  // asks for no language
-      {"ru_RU", "qtbase_ru.qm", QLocale::C},
-      {"de_DE", "qtbase_de.qm", QLocale::C},     // the user's language, which Qt speaks
-      {"en_US", "", QLocale::C},                 // Qt's texts are English already
+      {"ru_RU", "qtbase_ru.qm", QLocale::C},    // already Russian
+      {"de_DE", "qtbase_ru.qm", QLocale::Russian}, {"en_US", "qtbase_ru.qm", QLocale::Russian},
       {"eo", "qtbase_ru.qm", QLocale::Russian},  // a language Qt has no catalogue for
   };
   for (const auto& row : rows) {
