@@ -1,5 +1,6 @@
 #include "app/DravikMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -81,6 +82,14 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
   };
   liveViews_ = new TLiveViews(decimalSeparator_, this);
   run_.AddObserver(*liveViews_);
+  // Ctrl+Q closes the program from any of its windows, as closing the main
+  // window does (during a run, from the run's loop).
+  auto* quit = new QAction(this);
+  quit->setObjectName("QuitAction");
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  quit->setShortcutContext(Qt::ApplicationShortcut);
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+  addAction(quit);
   // Enter and Esc reach the focused control first; the filter sees them before
   // it so that the default and cancel roles work as in a dialog.
   qApp->installEventFilter(this);

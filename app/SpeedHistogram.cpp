@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/TextConvert.h"
+
 namespace DravikApp {
 
 namespace {
@@ -90,7 +92,10 @@ void TSpeedHistogramView::paintEvent(QPaintEvent*) {
     return;
   }
   painter.drawText(QRect(MarginLeft, 2, width() - MarginLeft - MarginRight, 18), Qt::AlignLeft,
-                   QString("%1: %2 молекул").arg(PartName(part_)).arg(histogram_.Total));
+                   QString("%1: %2")
+                       .arg(PartName(part_))
+                       .arg(QString::fromStdString(DravikBase::CountText(
+                           histogram_.Total, "молекула", "молекулы", "молекул"))));
   painter.drawText(QRect(MarginLeft, 20, width() - MarginLeft - MarginRight, 18), Qt::AlignLeft,
                    QString("Расстояние КС %1, дисперсия/(kT/m) %2")
                        .arg(Number(stats_.KsDistance, 3), Number(stats_.VarianceRatio, 3)));

@@ -210,4 +210,17 @@ std::string RealToText(long double x, char decimalSeparator) {
 
 std::string IntToText(std::int64_t value) { return std::to_string(value); }
 
+std::string CountText(std::int64_t count, const char* one, const char* few, const char* many) {
+  // The form follows the last two digits of the magnitude.
+  const std::uint64_t magnitude =
+      count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+  const std::uint64_t lastTwo = magnitude % 100, last = magnitude % 10;
+  const char* noun = many;
+  if (lastTwo < 11 || lastTwo > 14) {
+    if (last == 1) noun = one;
+    if (last >= 2 && last <= 4) noun = few;
+  }
+  return IntToText(count) + " " + noun;
+}
+
 }  // namespace DravikBase

@@ -33,4 +33,9 @@ std::string RealToText(long double x, char decimalSeparator);
 /// A whole number as plain decimal text.
 std::string IntToText(std::int64_t value);
 
+/// A count with its noun in the Russian form the number takes: "1 молекула",
+/// "72 молекулы", "75 молекул", "11 молекул". `one` follows 1, 21, 31, ...;
+/// `few` 2-4, 22-24, ...; `many` the rest (0, 5-20, 25-30, ...).
+std::string CountText(std::int64_t count, const char* one, const char* few, const char* many);
+
 }  // namespace DravikBase

@@ -1,5 +1,6 @@
 // Enter and Esc: the default and cancel roles of the buttons, which follow
 // the buttons' kinds, and a focused button answering Enter itself.
+#include "model/DravikCore.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace DravikAppTest {
@@ -160,6 +161,28 @@ TEST_F(KeyboardTest, TabEntersARadioGroupAtItsCheckedItem) {
   group->Item(0)->setFocus(Qt::MouseFocusReason);
   Press(Qt::Key_Tab, before);
   EXPECT_EQ(QApplication::focusWidget(), group->Item(1));
+}
+
+// Ctrl+Q, as the platform delivers it, closes the program: at once while no
+// run goes, and from the run's loop during one.
+TEST_F(KeyboardTest, CtrlQClosesTheProgram) {
+  // A shortcut goes to the active window, as on a desktop.
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QTest::keyClick(form->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(form->Terminated());
+
+  TFormTest::SetUp();  // a new window
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  DravikCore::CurrentCycles = 0;
+  TEventScript quitter([&] {
+    if (DravikCore::CurrentCycles < 3 || form->ModelWorkRunning()) return true;
+    QTest::keyClick(form->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    return false;
+  });
+  EXPECT_THROW(Click("ViewStartButton"), TProgramEnded);
 }
 
 }  // namespace

@@ -357,3 +357,18 @@ TEST(TextParsers, RandomAndMutatedTexts) {
 }
 
 }  // namespace
+
+// A count takes the noun's form its last two digits ask for.
+TEST(CountText, TheRussianFormFollowsTheNumber) {
+  const struct {
+    std::int64_t count;
+    const char* text;
+  } cases[] = {
+      {0, "0 молекул"},        {1, "1 молекула"},   {2, "2 молекулы"},  {4, "4 молекулы"},
+      {5, "5 молекул"},        {11, "11 молекул"},  {12, "12 молекул"}, {14, "14 молекул"},
+      {21, "21 молекула"},     {72, "72 молекулы"}, {75, "75 молекул"}, {111, "111 молекул"},
+      {1001, "1001 молекула"}, {-3, "-3 молекулы"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DravikBase::CountText(c.count, "молекула", "молекулы", "молекул"), c.text) << c.count;
+}
