@@ -1,7 +1,8 @@
 // dravik_watch_bench: what the run's watchdog costs a cycle. Its work is the
 // largest displacement taken in the commit of the step (one subtraction,
-// square and comparison a molecule) and one test a cycle in the run
-// controller. Timed here at the parameters the window opens with (letter П,
+// square and comparison a molecule) and one check a cycle in the run
+// controller (the escapes, the move, the energy error's mean over its
+// window of cycles, the step). Timed here at the parameters the window opens with (letter П,
 // base step 1e-13, Verlet) against a commit that only copies, as the commit
 // did before, and against a whole model cycle:
 //   bench watch n=1000 cycle_us=... commit_us=... plain_commit_us=...

@@ -14,6 +14,36 @@
 
 namespace DravikRecord {
 
+namespace {
+
+/// What --stop-on-warning reports for a run that it ended at `warning` in
+/// cycle `cycle`.
+std::string StoppedByWarningMessage(DravikRun::TWatchEvent warning, std::int32_t cycle) {
+  using DravikRun::TWatchEvent;
+  std::string what;
+  switch (warning) {
+    case TWatchEvent::Escape:
+      what = "молекула покинула сосуд";
+      break;
+    case TWatchEvent::Runaway:
+      what = "расчёт пошёл вразнос (смещение за шаг больше допустимого)";
+      break;
+    case TWatchEvent::EnergyDrift:
+      what = "расчёт пошёл вразнос (погрешность энергии больше допустимой)";
+      break;
+    case TWatchEvent::CollapsedStep:
+      what = "шаг по времени стал меньше миллионной доли базового";
+      break;
+    case TWatchEvent::None:
+      what = "предупреждение";
+      break;
+  }
+  return what + " в цикле " + std::to_string(cycle) +
+         "; расчёт остановлен (--stop-on-warning); файл не записан";
+}
+
+}  // namespace
+
 std::uint64_t ClockSeed() {
   // The window seeds from a steady clock's count too; any value will do.
   return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -155,11 +185,7 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
           "файл не записан");
     }
     if (stoppedBy != DravikRun::TWatchEvent::None) {
-      const std::string what = stoppedBy == DravikRun::TWatchEvent::Escape
-                                   ? "молекула покинула сосуд"
-                                   : "расчёт пошёл вразнос (смещение за шаг больше допустимого)";
-      throw ERecordError(what + " в цикле " + std::to_string(warnedAt) +
-                         "; расчёт остановлен (--stop-on-warning); файл не записан");
+      throw ERecordError(StoppedByWarningMessage(stoppedBy, warnedAt));
     }
     // Whole, interrupted or cut short, every row written is kept: the record
     // first, then what goes beside it; each says what became of it.

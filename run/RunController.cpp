@@ -154,11 +154,23 @@ void TRunController::PauseOnWarning(TWatchEvent event) {
   // so a run left going after its warning is not paused in every cycle.
   if (!paused_) ViewPauseButtonClick();
   lastWarning_ = event;
-  if (event == TWatchEvent::Escape) {
-    window_.ShowWarning(EscapeWarning(CurrentCycles));
-  } else {
-    window_.ShowWarning(
-        RunawayWarning(CurrentCycles, watchdog_.ShiftLimit(), window_.DecimalSeparator()));
+  switch (event) {
+    case TWatchEvent::Escape:
+      window_.ShowWarning(EscapeWarning(CurrentCycles));
+      break;
+    case TWatchEvent::Runaway:
+      window_.ShowWarning(
+          RunawayWarning(CurrentCycles, watchdog_.ShiftLimit(), window_.DecimalSeparator()));
+      break;
+    case TWatchEvent::EnergyDrift:
+      window_.ShowWarning(
+          EnergyDriftWarning(CurrentCycles, watchdog_.EnergyLimit(), window_.DecimalSeparator()));
+      break;
+    case TWatchEvent::CollapsedStep:
+      window_.ShowWarning(CollapsedStepWarning(CurrentCycles));
+      break;
+    case TWatchEvent::None:
+      break;
   }
 }
 
@@ -185,13 +197,23 @@ void TRunController::ShowOutside() {
 
 namespace {
 
-/// A positive real with one decimal, e.g. "0,2" or "11,3".
-std::string OneDecimal(long double x, char separator) {
+/// A positive real with `decimals` decimals, e.g. "0,2" or "11,3".
+std::string WithDecimals(long double x, int decimals, char separator) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.1Lf", x);
+  std::snprintf(text, sizeof text, "%.*Lf", decimals, x);
   std::string out(text);
   for (char& c : out)
     if (c == '.') c = separator;
+  return out;
+}
+
+std::string OneDecimal(long double x, char separator) { return WithDecimals(x, 1, separator); }
+
+/// A share or percentage as the user set it: "0,15", "0,2", "5", "7,5".
+std::string Limit(long double x, char separator) {
+  std::string out = WithDecimals(x, 2, separator);
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == separator) out.pop_back();
   return out;
 }
 
@@ -207,9 +229,27 @@ std::string EscapeWarning(std::int32_t cycle) {
 
 std::string RunawayWarning(std::int32_t cycle, long double share, char separator) {
   return "В цикле " + std::to_string(cycle) + " молекула сместилась за один шаг больше чем на " +
-         OneDecimal(share, separator) +
+         Limit(share, separator) +
          " r0: шаг по времени слишком велик для её скорости. Такие шаги разгоняют молекулы при "
          "сближении, и вскоре они начнут покидать сосуд. Этого можно избежать, " +
+         StepRemedy + ".";
+}
+
+std::string EnergyDriftWarning(std::int32_t cycle, long double percent, char separator) {
+  return "В цикле " + std::to_string(cycle) + " погрешность энергии превысила " +
+         Limit(percent, separator) +
+         " % средней кинетической энергии: полная энергия без подведённой ушла от начальной, "
+         "шаг по времени слишком велик для скоростей молекул. Такие шаги разгоняют молекулы при "
+         "сближении, и вскоре они начнут покидать сосуд. Этого можно избежать, " +
+         StepRemedy + ".";
+}
+
+std::string CollapsedStepWarning(std::int32_t cycle) {
+  return "В цикле " + std::to_string(cycle) +
+         " шаг по времени стал меньше миллионной доли базового: время расчёта почти не идёт. "
+         "Адаптивный шаг так сжимается, когда молекулы сошлись вплотную, эвристический — когда "
+         "кинетическая энергия молекулы огромна, чаще всего после того, как расчёт пошёл "
+         "вразнос. Выберите базовый шаг по времени или начните расчёт заново, " +
          StepRemedy + ".";
 }
 

@@ -39,6 +39,14 @@ std::string EscapeWarning(std::int32_t cycle);
 /// `share` of r0 in one step (the share written with `separator`).
 std::string RunawayWarning(std::int32_t cycle, long double share, char separator);
 
+/// The warning of a run in whose cycle `cycle` the energy error against the
+/// mean kinetic energy passed `percent` (written with `separator`).
+std::string EnergyDriftWarning(std::int32_t cycle, long double percent, char separator);
+
+/// The warning of a run whose step, computed in cycle `cycle` for the next,
+/// has collapsed below a millionth of the base step.
+std::string CollapsedStepWarning(std::int32_t cycle);
+
 /// The warning of a Start whose first step (of non-zero length) will be
 /// `ratio` times the base step (the ratio written with `separator`): what will happen and how to
 /// avoid it.

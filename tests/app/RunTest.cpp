@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QToolButton>
+#include <algorithm>
 #include <string_view>
 
 #include "model/DravikCore.h"
@@ -273,6 +274,45 @@ TEST_F(RunTest, TheQuestionIsAnsweredByAClickInItsBox) {
     EXPECT_TRUE(Idle());
     EXPECT_EQ(Cycles(), std::string_view(answer) == "Начать" ? 2 : 1);
   }
+}
+
+// Going on after that question: the runaway that follows heats the molecules
+// so much that the heuristic step, divided by their kinetic energy, falls
+// below a millionth of the base step and "Время" stands still. The watchdog
+// pauses the run and says so, after its warnings of the runaway.
+TEST_F(RunTest, AStepCollapsedAfterTheQuestionIsWarnedOf) {
+  SetText("ViewConstNEdit", "100");
+  Find<TRadioGroup>("ViewStartStepKindGroup")->SetItemIndex(2);
+  SetText("ViewStartStepKindEdit", "0,1");
+  confirmAnswer = true;
+  std::vector<DravikRun::TWatchEvent> events;
+  int collapsedAt = 0;
+  QString timeAtTen;
+  TEventScript script([&] {
+    if (form->RunController().Paused()) {
+      events.push_back(form->RunController().LastWarning());
+      if (events.back() == DravikRun::TWatchEvent::CollapsedStep) collapsedAt = Cycles();
+      Click("ViewPauseButton");
+      return true;
+    }
+    if (Cycles() == 10) timeAtTen = Text("ViewCurrentTimeLabel");
+    if (Cycles() < 20) return true;
+    Click("ViewStartButton");
+    return false;
+  });
+  Click("ViewStartButton");
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  EXPECT_EQ(questions.size(), 1);
+  ASSERT_GT(collapsedAt, 1);
+  EXPECT_LE(collapsedAt, 10);
+  EXPECT_EQ(events.front(), DravikRun::TWatchEvent::Runaway);
+  EXPECT_EQ(std::count(events.begin(), events.end(), DravikRun::TWatchEvent::CollapsedStep), 1);
+  EXPECT_EQ(warnings.size(), static_cast<qsizetype>(events.size()));
+  EXPECT_TRUE(
+      warnings.contains(QString::fromStdString(DravikRun::CollapsedStepWarning(collapsedAt))));
+  EXPECT_EQ(Text("ViewCurrentTimeLabel"), timeAtTen) << "the model time stands still";
+  EXPECT_EQ(Cycles(), 20);
+  EXPECT_TRUE(Idle());
 }
 
 /// Counts the paint events a widget receives.

@@ -67,6 +67,28 @@ TEST(CommandLine, ExitStatusesAndMessages) {
        {"--force", "--time-step", "2e-11", "--stop-on-warning"},
        1,
        "в цикле 2; расчёт остановлен (--stop-on-warning); файл не записан"},
+      // After the first step the user let through, the heuristic step
+      // divides by the kinetic energy of the runaway: the model time stops.
+      {"a collapsed step reported",
+       {"--force", "--molecules", "100", "--step-policy", "heuristic", "--step-param", "0.1",
+        "--start-ek", "0.2"},
+       0,
+       "dravik-record: В цикле 5 шаг по времени стал меньше миллионной доли базового: время "
+       "расчёта почти не идёт."},
+      {"a collapsed step ends the run when asked",
+       {"--force", "--step-policy", "heuristic", "--start-ek", "1e7", "--stop-on-warning"},
+       1,
+       "dravik-record: шаг по времени стал меньше миллионной доли базового в цикле 1; расчёт "
+       "остановлен (--stop-on-warning); файл не записан\n"},
+      {"an energy drift reported",
+       {"--force", "--molecules", "100", "--time-step", "2e-13", "--cycles", "120"},
+       0,
+       " погрешность энергии превысила 5 % средней кинетической энергии"},
+      {"an energy drift ends the run when asked",
+       {"--force", "--molecules", "100", "--time-step", "2e-13", "--cycles", "120",
+        "--stop-on-warning"},
+       1,
+       "расчёт пошёл вразнос (погрешность энергии больше допустимой) в цикле"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,7 +101,7 @@ TEST(CommandLine, ExitStatusesAndMessages) {
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_EQ(text.find("dravik-record: "), 0u);
   }
-  EXPECT_EQ(ReadBytes(name).size(), 10u * 150u);
+  EXPECT_EQ(ReadBytes(name).size(), 40u * 150u) << "the last run kept: 120 cycles";
 }
 
 /// What the program writes to standard output when the shell runs it with

@@ -209,8 +209,10 @@ TEST_F(RecorderTest, EscapeIsReportedAndTheRecordingGoesOnOrStopsWhenAsked) {
   ASSERT_GT(escapeCycle, 0);
   ASSERT_GT(runawayCycle, 0);
   EXPECT_LT(runawayCycle, escapeCycle);
-  EXPECT_EQ(warnings, (std::vector<std::string>{DravikRun::RunawayWarning(runawayCycle, 0.2L, '.'),
-                                                DravikRun::EscapeWarning(escapeCycle)}));
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                DravikRun::RunawayWarning(runawayCycle, DravikRun::DefaultShiftLimit, '.'),
+                DravikRun::EscapeWarning(escapeCycle)}));
   EXPECT_EQ(summary.Cycles, 30);
   EXPECT_EQ(summary.Rows, 30);
   std::vector<std::int32_t> everyCycle(30);

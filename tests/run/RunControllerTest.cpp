@@ -10,6 +10,7 @@
 #include "run/RunController.h"
 #include "tests/run/FakeWindow.h"
 #include "tests/support/ModelTest.h"
+#include "tests/support/SameBits.h"
 
 using DravikBase::EFloatError;
 
@@ -787,9 +788,10 @@ TEST_F(RunControllerTest, RunawayWarnsBeforeTheEscapeAndTheWatchGoesOnAfterConti
   ASSERT_EQ(window.warnings.size(), warned.size()) << "one warning a pause";
   EXPECT_EQ(warned[0].event, DravikRun::TWatchEvent::Runaway);
   EXPECT_LT(warned[0].cycle, firstEscape);
-  EXPECT_EQ(window.warnings[0], DravikRun::RunawayWarning(warned[0].cycle, 0.2L, ','));
+  EXPECT_EQ(window.warnings[0],
+            DravikRun::RunawayWarning(warned[0].cycle, DravikRun::DefaultShiftLimit, ','));
   EXPECT_NE(window.warnings[0].find("В цикле " + std::to_string(warned[0].cycle) +
-                                    " молекула сместилась за один шаг больше чем на 0,2 r0"),
+                                    " молекула сместилась за один шаг больше чем на 0,15 r0"),
             std::string::npos);
   EXPECT_NE(window.warnings[0].find("«Ограничить максимальный шаг базовым шагом»"),
             std::string::npos);
@@ -825,6 +827,73 @@ TEST_F(RunControllerTest, RunawayWarnsBeforeTheEscapeAndTheWatchGoesOnAfterConti
                        "label ViewCurrentOutsideLabel"),
             1);
   EXPECT_EQ(window.warnings.size(), warned.size());
+}
+
+// A step three times the base step at a hundred molecules: no molecule moves
+// far in one step, but the close encounters add energy. Once the run has
+// settled the watchdog pauses it with the energy's warning.
+TEST_F(RunControllerTest, AnEnergyDriftPausesTheRunWithItsWarning) {
+  window.edits[TControl::ViewConstNEdit] = "100";
+  window.edits[TControl::ViewStartDeltaTimeEdit] = "3e-13";
+  std::vector<std::int32_t> pausedAt;
+  window.onEvents = [&] {
+    if (controller.Paused()) {
+      pausedAt.push_back(CurrentCycles);
+      EXPECT_EQ(controller.LastWarning(), DravikRun::TWatchEvent::EnergyDrift);
+      EXPECT_GT(controller.Watchdog().EnergyError(), DravikRun::DefaultEnergyLimit);
+      PressPause();
+    } else if (CurrentCycles >= 300) {
+      Press();
+    }
+  };
+  Press();
+
+  ASSERT_EQ(pausedAt.size(), 1u) << "once in a thousand cycles";
+  EXPECT_GE(pausedAt[0], DravikRun::EnergySettleCycles);
+  EXPECT_EQ(CurrentOutside, 0);
+  EXPECT_EQ(window.warnings, std::vector<std::string>{DravikRun::EnergyDriftWarning(
+                                 pausedAt[0], DravikRun::DefaultEnergyLimit, ',')});
+  EXPECT_EQ(window.warnings[0].find("В цикле " + std::to_string(pausedAt[0]) +
+                                    " погрешность энергии превысила 5 % средней кинетической "
+                                    "энергии"),
+            0u);
+  ExpectIdle();
+}
+
+// The watchdog only looks: a run that it pauses again and again, continued
+// at once each time, ends in the same state, to the bit, as the same run
+// with its rules off (its escapes still pause it).
+TEST_F(RunControllerTest, TheWatchdogChangesNothingOfTheRun) {
+  window.edits[TControl::ViewConstNEdit] = "100";
+  window.edits[TControl::ViewStartDeltaTimeEdit] = "4e-13";
+  const auto run = [&](bool watched) {
+    controller.Watchdog().SetShiftLimit(watched ? DravikRun::DefaultShiftLimit : 0);
+    controller.Watchdog().SetEnergyLimit(watched ? DravikRun::DefaultEnergyLimit : 0);
+    std::vector<DravikRun::TWatchEvent> events;
+    window.onEvents = [&] {
+      if (controller.Paused()) {
+        events.push_back(controller.LastWarning());
+        PressPause();
+      } else if (CurrentCycles >= 200) {
+        Press();
+      }
+    };
+    Press();
+    std::vector<long double> state = {CurrentTime, CurrentDeltaTime, CurrentFullEk, CurrentFullEp,
+                                      CurrentMinR};
+    for (std::int32_t k = 1; k <= ConstN; ++k)
+      state.insert(state.end(), {Atoms[k].X, Atoms[k].Y, Atoms[k].VX, Atoms[k].VY});
+    return std::pair(events, state);
+  };
+  const auto [watchedEvents, watched] = run(true);
+  const auto [plainEvents, plain] = run(false);
+
+  EXPECT_NE(std::find(watchedEvents.begin(), watchedEvents.end(), DravikRun::TWatchEvent::Runaway),
+            watchedEvents.end());
+  EXPECT_GT(watchedEvents.size(), plainEvents.size());
+  ASSERT_EQ(watched.size(), plain.size());
+  for (std::size_t i = 0; i < watched.size(); ++i)
+    ASSERT_TRUE(DravikTestSupport::SameBits(watched[i], plain[i])) << i;
 }
 
 // ---- The warning at Start ---------------------------------------------------------

@@ -1,7 +1,9 @@
-// The watchdog's rules on a model state: the threshold, the escapes, and how
-// often a warning of each kind comes.
+// The watchdog's rules on a model state: the thresholds, the escapes, the
+// energy error, the collapsed step, and how often a warning of each kind
+// comes.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <limits>
 
 #include "model/DravikCore.h"
@@ -54,7 +56,7 @@ TEST_F(WatchdogTest, ARunawayIsALargestDisplacementAboveTheShareOfR0) {
     watch.Start();
     EXPECT_EQ(Cycle(5, c.shift), c.expected);
   }
-  EXPECT_EQ(TWatchdog().ShiftLimit(), 0.2L) << "on by default";
+  EXPECT_EQ(TWatchdog().ShiftLimit(), DravikRun::DefaultShiftLimit) << "on by default";
 }
 
 TEST_F(WatchdogTest, TheThresholdIsTakenFromR0AtStart) {
@@ -106,6 +108,153 @@ TEST_F(WatchdogTest, AMoleculeBackInsideAndOutAgainIsAFurtherEscape) {
   EXPECT_EQ(Cycle(10, 0, 2), TWatchEvent::Escape);
   EXPECT_EQ(Cycle(11, 0, 1), TWatchEvent::None);
   EXPECT_EQ(Cycle(1010, 0, 2), TWatchEvent::Escape);
+}
+
+/// Energies of a cycle as CountEnergies and the walls leave them: the total
+/// energy `total` (the start's is 0) split into a kinetic part `kinetic`,
+/// and `supplied` the walls' supply after this cycle's walls.
+void SetEnergies(long double kinetic, long double total, long double supplied = 0) {
+  StartFullE = 0;
+  CurrentFullEk = kinetic;
+  CurrentFullEp = total - kinetic;
+  CurrentFullEl = supplied;
+}
+
+/// The first cycle whose window of energy errors is full.
+constexpr std::int32_t FirstEnergyCycle =
+    DravikRun::EnergySettleCycles + DravikRun::EnergyWindowCycles - 1;
+
+TEST_F(WatchdogTest, TheEnergyErrorWarnsOnceItsWindowIsFull) {
+  // An error of 20 % of <Ek> from the first cycle on: nothing before the
+  // window is full, then one warning, as a runaway that the large moves
+  // share.
+  watch.Start();
+  for (std::int32_t cycle = 1; cycle < FirstEnergyCycle; ++cycle) {
+    SetEnergies(1, 0.2L);
+    ASSERT_EQ(Cycle(cycle, 0), TWatchEvent::None) << cycle;
+    ASSERT_LT(watch.EnergyError(), 0);
+  }
+  SetEnergies(1, 0.2L);
+  EXPECT_EQ(Cycle(FirstEnergyCycle, 0), TWatchEvent::EnergyDrift);
+  EXPECT_NEAR(static_cast<double>(watch.EnergyError()), 20, 1e-12);
+  EXPECT_EQ(Cycle(FirstEnergyCycle + 10, 0.5L), TWatchEvent::None) << "the runaway was warned of";
+  EXPECT_EQ(Cycle(FirstEnergyCycle + 999, 0), TWatchEvent::None);
+  EXPECT_EQ(Cycle(FirstEnergyCycle + 1000, 0), TWatchEvent::EnergyDrift);
+  EXPECT_EQ(Cycle(FirstEnergyCycle + 2000, 0.5L), TWatchEvent::Runaway) << "the move first";
+}
+
+TEST_F(WatchdogTest, TheEnergyErrorIsTheWindowsMeanDriftAgainstTheMeanKineticEnergy) {
+  const long double limit = DravikRun::DefaultEnergyLimit;
+  struct Case {
+    const char* name;
+    long double kineticBefore;  // kinetic energy up to the last cycle
+    long double kinetic;        // in the last cycle
+    long double total;          // in every cycle
+    TWatchEvent expected;
+  };
+  const Case cases[] = {
+      {"sound", 1, 1, limit / 200, TWatchEvent::None},
+      {"just below the limit", 1, 1, limit / 101, TWatchEvent::None},
+      {"beyond", 1, 1, limit / 90, TWatchEvent::EnergyDrift},
+      {"a loss counts as a gain", 1, 1, -limit / 90, TWatchEvent::EnergyDrift},
+      // Against the mean of the run's kinetic energies, not the cycle's.
+      {"a hot cycle in a cool run", 0.5L, 4, limit / 80, TWatchEvent::EnergyDrift},
+      {"a cool cycle in a hot run", 4, 0.5L, limit / 80, TWatchEvent::None},
+      {"no kinetic energy", 0, 0, 1, TWatchEvent::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    watch.Start();
+    for (std::int32_t cycle = 1; cycle < FirstEnergyCycle; ++cycle) {
+      SetEnergies(c.kineticBefore, c.total);
+      ASSERT_EQ(Cycle(cycle, 0), TWatchEvent::None);
+    }
+    SetEnergies(c.kinetic, c.total);
+    EXPECT_EQ(Cycle(FirstEnergyCycle, 0), c.expected);
+  }
+
+  // Euler's swing: an error of ±30 % every other cycle is no drift; the
+  // same swing around 6 % is.
+  for (const long double mean : {0.0L, 0.06L}) {
+    watch.Start();
+    TWatchEvent last = TWatchEvent::None;
+    for (std::int32_t cycle = 1; cycle <= 200 && last == TWatchEvent::None; ++cycle) {
+      SetEnergies(1, mean + (cycle % 2 ? 0.3L : -0.3L));
+      last = Cycle(cycle, 0);
+    }
+    EXPECT_EQ(last, mean > 0 ? TWatchEvent::EnergyDrift : TWatchEvent::None) << mean;
+  }
+
+  // A limit of its own, and off.
+  for (const long double own : {2.0L, 0.0L}) {
+    watch.SetEnergyLimit(own);
+    watch.Start();
+    TWatchEvent last = TWatchEvent::None;
+    for (std::int32_t cycle = 1; cycle <= FirstEnergyCycle; ++cycle) {
+      SetEnergies(1, 0.03L);
+      last = Cycle(cycle, 0);
+    }
+    EXPECT_EQ(last, own > 0 ? TWatchEvent::EnergyDrift : TWatchEvent::None) << own;
+  }
+}
+
+TEST_F(WatchdogTest, TheWallsSupplyIsNoError) {
+  // The walls supply 10 (ten times the kinetic energy) in cycle 120, after
+  // its energies were counted; from cycle 121 the total holds it.
+  watch.Start();
+  for (std::int32_t cycle = 1; cycle <= 200; ++cycle) {
+    const long double supplied = cycle >= 120 ? 10 : 0;
+    SetEnergies(1, cycle > 120 ? 10 : 0, supplied);
+    ASSERT_EQ(Cycle(cycle, 0), TWatchEvent::None) << cycle;
+    if (cycle >= FirstEnergyCycle) ASSERT_EQ(watch.EnergyError(), 0) << cycle;
+  }
+}
+
+TEST_F(WatchdogTest, AStepBelowAMillionthOfTheBaseStepHasCollapsed) {
+  StartDeltaTime = 1e-13L;
+  const struct {
+    const char* name;
+    long double base, step;
+    TWatchEvent expected;
+  } cases[] = {
+      {"the base step", 1e-13L, 1e-13L, TWatchEvent::None},
+      {"a short adaptive step", 1e-13L, 2e-19L, TWatchEvent::None},
+      {"collapsed", 1e-13L, 9e-20L, TWatchEvent::CollapsedStep},
+      {"as after a runaway", 1e-13L, 1.7e-51L, TWatchEvent::CollapsedStep},
+      {"none at all", 1e-13L, 0, TWatchEvent::CollapsedStep},
+      {"a base step of 0: no rule", 0, 0, TWatchEvent::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartDeltaTime = c.base;
+    CurrentDeltaTime = c.step;
+    watch.Start();
+    EXPECT_EQ(Cycle(3, 0), c.expected);
+  }
+
+  // Its own interval: after a runaway in the same cycle, in the next one.
+  StartDeltaTime = 1e-13L;
+  CurrentDeltaTime = 1e-30L;
+  watch.Start();
+  EXPECT_EQ(Cycle(3, 0.5L), TWatchEvent::Runaway);
+  EXPECT_EQ(Cycle(4, 0.5L), TWatchEvent::CollapsedStep);
+  EXPECT_EQ(Cycle(5, 0.5L), TWatchEvent::None);
+  EXPECT_EQ(Cycle(1004, 0.5L), TWatchEvent::Runaway);
+  EXPECT_EQ(Cycle(1005, 0.5L), TWatchEvent::CollapsedStep);
+}
+
+TEST_F(WatchdogTest, TheCheckLeavesTheFloatingPointFlagsAsTheyWere) {
+  // No kinetic energy: the error divides by zero. A flag the run raised
+  // before stays raised.
+  SetEnergies(0, 1);
+  watch.Start();
+  for (const int raised : {0, FE_OVERFLOW}) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (raised) std::feraiseexcept(raised);
+    Cycle(2, 0);
+    EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), raised);
+  }
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST_F(WatchdogTest, AnOverflowingThresholdTurnsTheRuleOff) {
