@@ -206,7 +206,9 @@ TEST_F(WatchdogTest, TheWallsSupplyIsNoError) {
     const long double supplied = cycle >= 120 ? 10 : 0;
     SetEnergies(1, cycle > 120 ? 10 : 0, supplied);
     ASSERT_EQ(Cycle(cycle, 0), TWatchEvent::None) << cycle;
-    if (cycle >= FirstEnergyCycle) ASSERT_EQ(watch.EnergyError(), 0) << cycle;
+    if (cycle >= FirstEnergyCycle) {
+      ASSERT_EQ(watch.EnergyError(), 0) << cycle;
+    }
   }
 }
 
