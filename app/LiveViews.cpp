@@ -185,8 +185,10 @@ void TLiveViews::RunSetUp() {
 
 void TLiveViews::CycleDone() {
   if (!attached_) return;
+  const qint64 start = clock_.nsecsElapsed();
   live_.CycleDone();
-  if (isVisible() && clock_.nsecsElapsed() >= nextRedraw_) RedrawInRun();
+  if (isVisible() && start >= nextRedraw_) RedrawInRun();
+  cycleNanoseconds_ += clock_.nsecsElapsed() - start;
 }
 
 void TLiveViews::RedrawInRun() {

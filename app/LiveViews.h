@@ -50,6 +50,9 @@ class TLiveViews : public QWidget, public DravikRun::IRunObserver {
   TSpeedHistogramView* Histogram() const { return histogram_; }
   /// Redraws done so far (each one of every view).
   int Redraws() const { return redraws_; }
+  /// Time the views took in the cycles of the runs so far (the series, the
+  /// measurements and the redraws), in nanoseconds: for the benchmark.
+  qint64 CycleNanoseconds() const { return cycleNanoseconds_; }
 
   // IRunObserver
   void RunSetUp() override;
@@ -78,6 +81,7 @@ class TLiveViews : public QWidget, public DravikRun::IRunObserver {
   /// When the next redraw in a run may start, on clock_ (nanoseconds).
   qint64 nextRedraw_ = 0;
   int redraws_ = 0;
+  qint64 cycleNanoseconds_ = 0;
   QComboBox* xBox_ = nullptr;
   std::array<QComboBox*, Graphs> yBoxes_{};
   std::array<TGraphWidget*, Graphs> graphs_{};
