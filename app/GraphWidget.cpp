@@ -112,8 +112,14 @@ void TGraphWidget::paintEvent(QPaintEvent*) {
   Reduce(x0, x1, plot.width());
   const double sx = plot.width() / (x1 - x0), sy = -plot.height() / (y1 - y0);
   painter.setClipRect(plot);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(0, 70, 170), 1.5));
+  // A line with more points than the plot has columns zigzags up and down
+  // each column: stroked with antialiasing, its outline costs tens of
+  // milliseconds and looks the same as a plain one-pixel line, which is
+  // drawn pixel by pixel. A sparse line keeps its smooth look.
+  const std::size_t points = reduction_.Points();
+  const bool dense = points > static_cast<std::size_t>(plot.width());
+  painter.setRenderHint(QPainter::Antialiasing, !dense);
+  painter.setPen(dense ? QPen(QColor(0, 70, 170), 0) : QPen(QColor(0, 70, 170), 1.5));
   points_ = 0;
   QPolygonF line;
   for (const auto& piece : reduction_.Pieces()) {
