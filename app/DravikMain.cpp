@@ -1,5 +1,7 @@
 #include "app/DravikMain.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -300,6 +302,12 @@ void TMainForm::KeepRecordingAtExit() noexcept {
     std::fprintf(stderr, "dravik: %s\n", error.what());
   } catch (...) {
   }
+  // The run was going: the model's pair workers (and a pass beside the
+  // window) may still be at work, and the static objects they use would be
+  // destroyed under them. The file is named; the process ends here, with
+  // the status Qt ends it with on a broken display.
+  std::fflush(stderr);
+  ::_exit(1);
 }
 
 // --- Model work beside the window ------------------------------------------

@@ -95,7 +95,9 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   /// For an end of the process that passes by the window's handlers (Qt's
   /// platform plugin calls exit when the display's connection breaks): a
   /// recording in progress is named with the rows so far. For an exit-time
-  /// hook; the window itself is not touched.
+  /// hook; the window itself is not touched. When a recording was in
+  /// progress the process ends here with status 1 (Qt's on a broken
+  /// display), before the static objects the model's threads use go.
   void KeepRecordingAtExit() noexcept;
 
   /// The recording of the runs (see TRunRecording).
