@@ -1,5 +1,7 @@
 #include "app/DravikMain.h"
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iterator>
@@ -29,6 +32,16 @@ namespace DravikApp {
 
 using DravikBase::TBitBtnKind;
 using DravikBase::TControl;
+
+namespace {
+
+/// On standard error, for whoever ended the program from a terminal.
+void ReportRecording(const DravikRecord::TRecordingResult& result) {
+  std::fprintf(stderr, "dravik: запись «%s» сохранена: строк %lld\n", result.Output.c_str(),
+               static_cast<long long>(result.Rows));
+}
+
+}  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : TMainForm(DravikBase::LocaleDecimalSeparator(), parent) {}
 
@@ -54,7 +67,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     return box.clickedButton() == start;
   };
   ExecOpenDialog = [](QFileDialog& dialog) { dialog.exec(); };
-  EndProgramHook = [] { std::exit(0); };
+  EndProgramHook = [this] { std::exit(endStatus_); };
   ExecSaveDialog = [](QFileDialog& dialog) { dialog.exec(); };
   ClockCounterHook = [] {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -67,13 +80,16 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
   CreatePictureMenus();
   run_.AddObserver(recording_);
   recording_.OnRecorded = [this](const DravikRecord::TRecordingResult& result) {
+    // Ended from outside: whoever sent the signal learns where the rows are.
+    if (endStatus_ != 0) ReportRecording(result);
     // The next run over the same file asks again before it replaces it; the
     // plotting tab offers the file just written.
     replaceAgreed_ = false;
     plotSheet_->SetFileName(QFile::decodeName(result.Output.c_str()));
     // What took the name during the run was left alone; the user is told
-    // where the record went instead.
-    if (!result.AsAsked) {
+    // where the record went instead (on standard error above, when the
+    // program is ending).
+    if (!result.AsAsked && endStatus_ == 0) {
       ShowError("На месте «" + QFile::decodeName(result.Asked.c_str()) +
                 "» во время расчёта появился другой файл; он оставлен как есть, а запись "
                 "сохранена в «" +
@@ -271,6 +287,45 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   terminated_ = true;
   if (modelWork_.Running()) DravikCore::RequestStop();
   event->accept();
+}
+
+// --- Ending from outside ---------------------------------------------------
+
+void TMainForm::EndBySignal(int signal) {
+  endStatus_ = 128 + signal;
+  terminated_ = true;
+  if (modelWork_.Running()) {
+    // The pass stops within a row; its cycle is undone and the run's loop
+    // ends the run and the program, as after closing the window.
+    DravikCore::RequestStop();
+    return;
+  }
+  if (run_.Running()) {
+    try {
+      run_.ViewStartButtonClick();  // Stop: the recording takes its name
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "dravik: %s\n", error.what());
+    }
+  }
+  EndProgram();
+}
+
+void TMainForm::KeepRecordingAtExit() noexcept {
+  if (!recording_.Recording()) return;
+  // Only the file: the window is not told, it is going with the process.
+  recording_.OnRecorded = ReportRecording;
+  try {
+    recording_.RunEnded();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "dravik: %s\n", error.what());
+  } catch (...) {
+  }
+  // The run was going: the model's pair workers (and a pass beside the
+  // window) may still be at work, and the static objects they use would be
+  // destroyed under them. The file is named; the process ends here, with
+  // the status Qt ends it with on a broken display.
+  std::fflush(stderr);
+  ::_exit(1);
 }
 
 // --- Model work beside the window ------------------------------------------

@@ -86,6 +86,20 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   void SaveFramePicture();
   void SavePlotPicture();
 
+  /// Ends the program as a signal from outside asks (see TEndSignals), as
+  /// closing the window during a run would, with the run ended as Stop ends
+  /// it: its recording is named with the rows so far. A pass of the model in
+  /// progress is asked to stop, and the run's loop then ends the run and the
+  /// program; otherwise both end here. The exit status is 128 + signal.
+  void EndBySignal(int signal);
+  /// For an end of the process that passes by the window's handlers (Qt's
+  /// platform plugin calls exit when the display's connection breaks): a
+  /// recording in progress is named with the rows so far. For an exit-time
+  /// hook; the window itself is not touched. When a recording was in
+  /// progress the process ends here with status 1 (Qt's on a broken
+  /// display), before the static objects the model's threads use go.
+  void KeepRecordingAtExit() noexcept;
+
   /// The recording of the runs (see TRunRecording).
   const DravikRecord::TRunRecording& Recording() const { return recording_; }
   /// Opens the live views beside the window (or raises them).
@@ -194,6 +208,8 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
 
   char decimalSeparator_ = '.';
   bool terminated_ = false;
+  /// The status the program ends with: 128 + the signal that ended it.
+  int endStatus_ = 0;
 };
 
 template <class F>

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 
 namespace DravikApp {
@@ -41,52 +43,29 @@ TGraphWidget::TGraphWidget(const DravikRun::TLiveSeries& live, char decimalSepar
 void TGraphWidget::SetQuantities(int x, int y) {
   x_ = x;
   y_ = y;
-  Rebuild();
+  stale_ = true;
   update();
 }
 
-void TGraphWidget::Rebuild() {
-  path_ = QPainterPath();
-  taken_ = 0;
-  penDown_ = false;
-  points_ = 0;
-  stride_ = live_.Stride();
-  ++rebuilds_;
-  Append(0);
-}
-
-void TGraphWidget::Append(std::size_t from) {
+void TGraphWidget::Reduce(double x0, double x1, int columns) {
   const auto& xs = live_.Series(x_).Values;
   const auto& ys = live_.Series(y_).Values;
   const std::size_t count = std::min(xs.size(), ys.size());
-  for (std::size_t i = from; i < count; ++i) {
-    const double x = static_cast<double>(xs[i]), y = static_cast<double>(ys[i]);
-    // A sample with no number breaks the line.
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-      penDown_ = false;
-      continue;
-    }
-    if (penDown_) {
-      path_.lineTo(x, y);
-    } else {
-      path_.moveTo(x, y);
-      penDown_ = true;
-    }
-    ++points_;
+  // A thinned history, a new run, other quantities, another width or X
+  // bounds: the reduced columns are no longer those of the plot.
+  if (stale_ || live_.Stride() != stride_ || count < taken_ || !reduction_.Fits(x0, x1, columns)) {
+    reduction_.Reset(x0, x1, columns);
+    taken_ = 0;
+    stride_ = live_.Stride();
+    stale_ = false;
+    ++rebuilds_;
   }
+  for (std::size_t i = taken_; i < count; ++i)
+    reduction_.Add(static_cast<double>(xs[i]), static_cast<double>(ys[i]));
   taken_ = count;
 }
 
-void TGraphWidget::Refresh() {
-  // A thinned history or a new run: the path's samples are no longer those
-  // of the series.
-  if (live_.Stride() != stride_ || live_.Samples() < taken_) {
-    Rebuild();
-  } else {
-    Append(taken_);
-  }
-  update();
-}
+void TGraphWidget::Refresh() { update(); }
 
 QString TGraphWidget::Number(long double value) const {
   QString text = QString::number(static_cast<double>(value), 'g', 4);
@@ -129,18 +108,32 @@ void TGraphWidget::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(0, py - 7, MarginLeft - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
                      Number(y0 + (y1 - y0) * i / 4));
   }
-  // The cached path in the quantities' units, mapped onto the plot.
-  QTransform map;
-  map.translate(plot.left(), plot.bottom());
-  map.scale(plot.width() / (x1 - x0), -plot.height() / (y1 - y0));
-  map.translate(-x0, -y0);
+  // The samples reduced to the plot's columns, mapped onto the plot.
+  Reduce(x0, x1, plot.width());
+  const double sx = plot.width() / (x1 - x0), sy = -plot.height() / (y1 - y0);
   painter.setClipRect(plot);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPen pen(QColor(0, 70, 170), 1.5);
-  pen.setCosmetic(true);
-  painter.setPen(pen);
-  painter.setTransform(map);
-  painter.drawPath(path_);
+  // A line with more points than the plot has columns zigzags up and down
+  // each column: stroked with antialiasing, its outline costs tens of
+  // milliseconds and looks the same as a plain one-pixel line, which is
+  // drawn pixel by pixel. A sparse line keeps its smooth look.
+  const std::size_t points = reduction_.Points();
+  const bool dense = points > static_cast<std::size_t>(plot.width());
+  painter.setRenderHint(QPainter::Antialiasing, !dense);
+  painter.setPen(dense ? QPen(QColor(0, 70, 170), 0) : QPen(QColor(0, 70, 170), 1.5));
+  points_ = 0;
+  QPolygonF line;
+  for (const auto& piece : reduction_.Pieces()) {
+    line.resize(static_cast<qsizetype>(piece.size()));
+    for (std::size_t i = 0; i < piece.size(); ++i)
+      line[static_cast<qsizetype>(i)] =
+          QPointF(plot.left() + (piece[i].X - x0) * sx, plot.bottom() + (piece[i].Y - y0) * sy);
+    if (line.size() == 1) {
+      painter.drawPoint(line[0]);
+    } else {
+      painter.drawPolyline(line);
+    }
+    points_ += static_cast<int>(line.size());
+  }
 }
 
 }  // namespace DravikApp

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "app/GraphWidget.h"
@@ -76,7 +77,7 @@ TLiveViews::TLiveViews(char decimalSeparator, QWidget* parent)
   right->addWidget(CreateCounts());
   layout->addLayout(right, 2);
   resize(1000, 900);
-  sinceRedraw_.start();
+  clock_.start();
 }
 
 void TLiveViews::CreateGraphs(QWidget* column) {
@@ -177,13 +178,28 @@ void TLiveViews::hideEvent(QHideEvent* event) {
 void TLiveViews::RunSetUp() {
   if (!attached_) return;
   live_.RunSetUp();
+  for (TGraphWidget* graph : graphs_) graph->Restart();
+  nextRedraw_ = 0;
   if (isVisible()) Redraw();
 }
 
 void TLiveViews::CycleDone() {
   if (!attached_) return;
+  const qint64 start = clock_.nsecsElapsed();
   live_.CycleDone();
-  if (isVisible() && sinceRedraw_.elapsed() >= RedrawMilliseconds) Redraw();
+  if (isVisible() && start >= nextRedraw_) RedrawInRun();
+  cycleNanoseconds_ += clock_.nsecsElapsed() - start;
+}
+
+void TLiveViews::RedrawInRun() {
+  // Painted here rather than in the next event pass, so that the time it
+  // takes is known: the next redraw is spaced from the end of this one.
+  const qint64 start = clock_.nsecsElapsed();
+  Redraw();
+  repaint();
+  const qint64 end = clock_.nsecsElapsed();
+  nextRedraw_ =
+      end + std::max<qint64>(qint64{RedrawMilliseconds} * 1000000, (end - start) * RedrawSpacing);
 }
 
 void TLiveViews::RunEnded() {
@@ -199,7 +215,6 @@ void TLiveViews::ClusterRuleChanged() {
 }
 
 void TLiveViews::Redraw() {
-  sinceRedraw_.restart();
   ++redraws_;
   for (TGraphWidget* graph : graphs_) graph->Refresh();
   histogram_->Refresh();

@@ -26,8 +26,13 @@ class TLiveViews : public QWidget, public DravikRun::IRunObserver {
   Q_OBJECT
  public:
   static constexpr int Graphs = 3;
-  /// Least time between two redraws while a run goes, in milliseconds.
+  /// Least time from the end of one redraw while a run goes to the start
+  /// of the next, in milliseconds.
   static constexpr int RedrawMilliseconds = 250;
+  /// A redraw while a run goes waits at least this many times as long as
+  /// the last one took, so the views take at most a twentieth of the run's
+  /// time on a slow display too.
+  static constexpr int RedrawSpacing = 19;
 
   /// A window of its own (parent: the main window, which it stays beside and
   /// closes with), numbers written with the decimal separator.
@@ -45,6 +50,9 @@ class TLiveViews : public QWidget, public DravikRun::IRunObserver {
   TSpeedHistogramView* Histogram() const { return histogram_; }
   /// Redraws done so far (each one of every view).
   int Redraws() const { return redraws_; }
+  /// Time the views took in the cycles of the runs so far (the series, the
+  /// measurements and the redraws), in nanoseconds: for the benchmark.
+  qint64 CycleNanoseconds() const { return cycleNanoseconds_; }
 
   // IRunObserver
   void RunSetUp() override;
@@ -59,6 +67,9 @@ class TLiveViews : public QWidget, public DravikRun::IRunObserver {
   void CreateGraphs(QWidget* column);
   QWidget* CreateCounts();
   void Redraw();
+  /// A redraw while a run goes, painted at once and timed for the spacing
+  /// of the next.
+  void RedrawInRun();
   void ShowCounts();
   void ClusterRuleChanged();
   QString Number(long double value) const;
@@ -66,8 +77,11 @@ class TLiveViews : public QWidget, public DravikRun::IRunObserver {
   char separator_;
   DravikRun::TLiveSeries live_;
   bool attached_ = true;
-  QElapsedTimer sinceRedraw_;
+  QElapsedTimer clock_;
+  /// When the next redraw in a run may start, on clock_ (nanoseconds).
+  qint64 nextRedraw_ = 0;
   int redraws_ = 0;
+  qint64 cycleNanoseconds_ = 0;
   QComboBox* xBox_ = nullptr;
   std::array<QComboBox*, Graphs> yBoxes_{};
   std::array<TGraphWidget*, Graphs> graphs_{};

@@ -2,9 +2,18 @@
 // loop. No program code runs until the user acts.
 #include <QApplication>
 #include <clocale>
+#include <cstdlib>
 
 #include "app/DravikMain.h"
+#include "app/EndSignals.h"
 #include "app/Translations.h"
+
+namespace {
+
+/// The window while the event loop runs, for the exit-time hook.
+DravikApp::TMainForm* gMainForm = nullptr;
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -21,6 +30,18 @@ int main(int argc, char* argv[]) {
   DravikApp::InstallQtTranslations();
 
   DravikApp::TMainForm mainForm;
+  // SIGTERM, SIGHUP (the terminal closed) and Ctrl-C end a run as Stop does,
+  // its recording kept, and then the program.
+  DravikApp::TEndSignals endSignals([&mainForm](int signal) { mainForm.EndBySignal(signal); });
+  // When the display's connection breaks, Qt's platform plugin ends the
+  // process with exit() from inside its event handling: the rows recorded so
+  // far are given their name on the way out.
+  gMainForm = &mainForm;
+  std::atexit([] {
+    if (gMainForm != nullptr) gMainForm->KeepRecordingAtExit();
+  });
   mainForm.show();
-  return application.exec();
+  const int status = QApplication::exec();
+  gMainForm = nullptr;
+  return status;
 }

@@ -14,6 +14,9 @@
 //          medians; each ratio is the median of ratios within a round)
 //          --views (time the window three ways in each round, the live views
 //          absent, hidden and shown, in turn; the ratios are to absent)
+//          --window-cycles C (each window figure a run of exactly C cycles
+//          instead of --seconds, for the views over a long run)
+//          --no-hidden (with --views: only absent and shown, for long runs)
 // Figures that hold still on a shared machine (the cycles-per-second
 // figures above move with whatever else runs):
 //   --passes   per pass (the whole cycle, the force pass, the energy pass)
@@ -374,6 +377,8 @@ int main(int argc, char** argv) {
   bool roundsGiven = false;
   int chunk = 1;
   bool views = false;
+  std::int32_t windowCycles = 0;
+  bool hiddenToo = true;
   std::vector<int> threadCounts = {1, 2};
   if (argc == 5 && std::string(argv[1]) == "--counted") {
     CountedPasses(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
@@ -391,6 +396,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--rounds" && hasValue) {
       rounds = std::max(1, std::atoi(argv[++i]));
       roundsGiven = true;
+    } else if (arg == "--no-hidden") {
+      hiddenToo = false;
+    } else if (arg == "--window-cycles" && hasValue) {
+      windowCycles = std::max(0, std::atoi(argv[++i]));
     } else if (arg == "--chunk" && hasValue) {
       chunk = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--passes") {
@@ -427,7 +436,8 @@ int main(int argc, char** argv) {
                    "usage: dravik_bench [--scheme Verlet|RungeKutta|Euler|all] [--n N[,N...]]\n"
                    "                    [--cycles C] [--seconds S] [--threads P[,P...]|both|all]\n"
                    "                    [--reference]\n"
-                   "                    [--window] [--views] [--rounds R]\n"
+                   "                    [--window] [--views] [--window-cycles C] [--no-hidden]\n"
+                   "                    [--rounds R]\n"
                    "                    [--passes] [--scaling] [--instructions] [--chunk C]\n");
       return 2;
     }
@@ -483,8 +493,10 @@ int main(int argc, char** argv) {
           double rate[3] = {};
           for (int k = 0; k < 3; ++k) {
             const int mode = (k + round) % 3;
-            rate[mode] = WindowCyclesPerSecondWithViews(argc, argv, schemeIndex, n, minSeconds,
-                                                        static_cast<TViewsMode>(mode));
+            if (mode == static_cast<int>(TViewsMode::Hidden) && !hiddenToo) continue;
+            rate[mode] =
+                WindowCyclesPerSecondWithViews(argc, argv, schemeIndex, n, minSeconds,
+                                               static_cast<TViewsMode>(mode), windowCycles);
           }
           for (int mode = 0; mode < 3; ++mode) {
             viewed[mode].push_back(rate[mode]);
@@ -511,6 +523,7 @@ int main(int argc, char** argv) {
 #ifdef DRAVIK_BENCH_WINDOW
       if (views) {
         for (int mode = 0; mode < 3; ++mode) {
+          if (mode == static_cast<int>(TViewsMode::Hidden) && !hiddenToo) continue;
           std::printf(
               "bench scheme=%s n=%d threads=%d impl=window views=%s cycles_per_s=%.1f "
               "ratio_to_absent=%.3f\n",

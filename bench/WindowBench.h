@@ -14,9 +14,12 @@ double WindowCyclesPerSecond(int argc, char** argv, int scheme, std::int32_t n, 
 enum class TViewsMode { Absent, Hidden, Shown };
 inline constexpr const char* ViewsModeNames[] = {"absent", "hidden", "shown"};
 
-/// As WindowCyclesPerSecond, with the live views in the given mode.
+/// As WindowCyclesPerSecond, with the live views in the given mode; with
+/// cycles > 0 the run goes exactly that many cycles instead (it pauses at
+/// the end of that cycle, as the strip's "Пауза на цикле" makes it, and is
+/// stopped there), so long runs are compared at the same length.
 double WindowCyclesPerSecondWithViews(int argc, char** argv, int scheme, std::int32_t n,
-                                      double seconds, TViewsMode views);
+                                      double seconds, TViewsMode views, std::int32_t cycles = 0);
 
 /// Ends the application object the window runs needed, if any; call before
 /// leaving main.

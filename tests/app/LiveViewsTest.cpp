@@ -83,9 +83,11 @@ TEST_F(LiveViewsTest, TheButtonBesidePauseOpensTheViewsWhileTheRunGoes) {
   // The redraws were spaced, not one per cycle.
   EXPECT_LT(Views()->Redraws(), 40);
 
-  // A graph of another quantity is drawn from the series at once.
+  // A graph of another quantity is drawn from the series at once: every
+  // sample, as there are fewer than the plot has columns.
   Find<QComboBox>("LiveViewsYBox1")->setCurrentIndex(DravikRun::LiveKineticEnergy);
   EXPECT_EQ(Views()->Graph(0)->YQuantity(), DravikRun::LiveKineticEnergy);
+  Views()->Graph(0)->repaint();
   EXPECT_EQ(Views()->Graph(0)->PathPoints(), static_cast<int>(live.Samples()));
   // The rule's gas as a part of the histogram: none in so short a run.
   Find<QComboBox>("LiveViewsPartBox")->setCurrentIndex(DravikApp::TSpeedHistogramView::RuleGas);
