@@ -385,6 +385,15 @@ bool TMainForm::Confirm(const std::string& message) {
   return ConfirmHook(QString::fromStdString(message));
 }
 
+void TMainForm::FocusField(TControl field) {
+  // The field is on the panels the refusal has just shown again. Focus left
+  // to the error box comes back here when it closes, the text still marked.
+  auto* edit = qobject_cast<QLineEdit*>(Control(field));
+  if (edit == nullptr) return;
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->selectAll();
+}
+
 void TMainForm::RepaintMainScreen() { viewSheet_->MainScreen()->repaint(); }
 
 void TMainForm::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -127,6 +127,7 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   void SetLabelCaption(DravikBase::TControl label, const std::string& caption) override;
   void ShowWarning(const std::string& message) override;
   bool Confirm(const std::string& message) override;
+  void FocusField(DravikBase::TControl field) override;
   // IEventPump
   void ProcessMessages() override;
   void WaitMessages() override;

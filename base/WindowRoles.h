@@ -62,6 +62,10 @@ class IRunControls {
   /// Tells the user of a danger ahead (a run about to start with a step that
   /// will likely wreck it) and asks whether to go on; true to go on.
   virtual bool Confirm(const std::string& message) = 0;
+  /// Puts the keyboard focus on a parameter field of the panels and marks
+  /// its text, for the user to correct the field a Start was refused for.
+  /// A window without panels to correct ignores it.
+  virtual void FocusField(TControl /*field*/) {}
 };
 
 /// The window's events, through which Stop, Pause and closing reach a run.

@@ -89,6 +89,12 @@ long double WallPressure() {
 
 long double CyclesPerSecond() { return Real(CurrentCycles) / CurrentSysTime; }
 
+void ClearSparseIndicators(IRunControls& window) {
+  for (TControl label :
+       {TControl::ViewAverage, TControl::ViewSaverage, TControl::ViewCurrentPowerLabel})
+    window.SetLabelCaption(label, NotYetComputed);
+}
+
 void ShowIndicators(IRunControls& window) {
   TRowWriter row(window);
 

@@ -13,6 +13,14 @@ namespace DravikRun {
 /// the rows before it show this cycle's values and the rest keep theirs.
 void ShowIndicators(DravikBase::IRunControls& window);
 
+/// The text of an indicator not yet computed in the run: a dash.
+inline constexpr const char* NotYetComputed = "—";
+
+/// At a run's set-up: the rows that ShowIndicators does not write in every
+/// cycle (the two 600-cycle means, the performance) show NotYetComputed
+/// until the run first writes them, instead of the run before's values.
+void ClearSparseIndicators(DravikBase::IRunControls& window);
+
 // ---- The numbers behind the rows ----------------------------------------------
 //
 // One function per computed row, each the row's formula over the model's

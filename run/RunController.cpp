@@ -25,10 +25,12 @@ namespace DravikRun {
 
 using namespace DravikCore;
 
-// Errors are never caught here: a conversion or floating-point error ends the
-// action where it happens and reaches the window, which reports it. The run
-// flags stay as they were (Running true), so the window is left in the
-// running layout and "Стоп" brings the panels back.
+// Errors are never swallowed here: a conversion or floating-point error ends
+// the action where it happens and reaches the window, which reports it. One
+// in the intake or the set-up first takes the window back to the panels (see
+// RefuseStart); one in a cycle leaves the run flags as they were (Running
+// true), so the window keeps the running layout with the run's last frame
+// and "Стоп" brings the panels back.
 
 void TRunController::ViewStartButtonClick() {
   if (running_) {
@@ -62,14 +64,31 @@ void TRunController::ViewStartButtonClick() {
   paused_ = false;
   window_.SetButtonKind(TControl::ViewPauseButton, TBitBtnKind::bkNo);
   window_.SetButtonCaption(TControl::ViewPauseButton, "Пауза");
-  ReadParameters();
+  TControl reading = TControl::ViewConstLEdit;
+  try {
+    DravikRun::ReadParameters(window_, window_.DecimalSeparator(), &reading);
+  } catch (...) {
+    RefuseStart(reading);
+    throw;
+  }
   try {
     SetUp();
   } catch (const EStopped&) {
     // The model is back as before this Start.
     EndStoppedRun();
     return;
+  } catch (...) {
+    // A block that cannot be placed is a matter of the count (the message
+    // names the other fields that help); the model's own refusals are of a
+    // spacing that is no length, or of memory the count would take.
+    RefuseStart(!(ConstR0 > 0)  ? TControl::ViewConstR0Edit
+                : !(ConstC > 0) ? TControl::ViewConstCEdit
+                                : TControl::ViewConstNEdit);
+    throw;
   }
+  // The indicators written only now and then show nothing of the run before
+  // until this run first computes them.
+  ClearSparseIndicators(window_);
   // The new run has no molecule outside and no step behind it yet.
   CurrentOutside = 0;
   CurrentMaxShiftSquare = 0;
@@ -91,6 +110,14 @@ void TRunController::ViewStartButtonClick() {
   // A Stop that came while a pass was finishing has not ended it yet; a
   // Start nested in this loop's event pass follows a run of its own.
   if (observedRun_ == run) EndObservedRun();
+}
+
+void TRunController::RefuseStart(std::optional<TControl> field) {
+  // Nothing of the run has begun: no loop is there for Pause to hold or
+  // Stop to end, so the window goes back to the panels as Stop takes it,
+  // and the user lands on the field to correct while the reason is shown.
+  if (running_) ViewStartButtonClick();
+  if (field) window_.FocusField(*field);
 }
 
 void TRunController::EndObservedRun() {
@@ -270,10 +297,16 @@ void TRunController::ReadParameters() {
   DravikRun::ReadParameters(window_, window_.DecimalSeparator());
 }
 
-void ReadParameters(DravikBase::IPanelReads& panels, char separator) {
+void ReadParameters(DravikBase::IPanelReads& panels, char separator, TControl* reading) {
   // Each line stores its value before the next one reads anything, so a bad
   // field leaves the fields before it new and itself and the rest old.
-  const auto real = [&](TControl edit) { return TextToReal(panels.EditText(edit), separator); };
+  const auto at = [&](TControl field) {
+    if (reading != nullptr) *reading = field;
+  };
+  const auto real = [&](TControl edit) {
+    at(edit);
+    return TextToReal(panels.EditText(edit), separator);
+  };
 
   ConstL = real(TControl::ViewConstLEdit);
   ConstR0 = real(TControl::ViewConstR0Edit);
@@ -282,7 +315,10 @@ void ReadParameters(DravikBase::IPanelReads& panels, char separator) {
   ConstM = real(TControl::ViewConstMEdit);
   ConstK = real(TControl::ViewConstKEdit);
   ConstC = real(TControl::ViewConstCEdit);
+  at(TControl::ViewConstNEdit);
   ConstN = TextToInt(panels.EditText(TControl::ViewConstNEdit));
+  // The grid's errors below are of its step.
+  at(TControl::ViewConstQEdit);
 
   // Cells per side of the measured area. The division is checked on its own,
   // before the rounding, so that a zero grid step is reported as the
@@ -306,6 +342,8 @@ void ReadParameters(DravikBase::IPanelReads& panels, char separator) {
   // Indices are copied as they are; the model reads them.
   StartFormKind = panels.ItemIndex(TControl::ViewStartFormKindGroup);
   StartStepKind = panels.ItemIndex(TControl::ViewStartStepKindGroup);
+  // Of the display settings only the radius is converted.
+  at(TControl::ViewSystemRdEdit);
   DravikRender::ReadDisplaySettings(panels);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,8 +60,11 @@ std::string OutsideCaption(std::int32_t outside);
 /// The parameter intake of a Start, in its fixed order: the panels' texts,
 /// numbers with the given decimal separator, and indices into the model's
 /// parameters, then the display settings. Each field is stored before the
-/// next is read. Throws the conversion error of the first bad field.
-void ReadParameters(DravikBase::IPanelReads& panels, char separator);
+/// next is read. Throws the conversion error of the first bad field. With
+/// `reading`, the field being taken in is kept there as the intake goes, so
+/// that after an error it names the field at fault.
+void ReadParameters(DravikBase::IPanelReads& panels, char separator,
+                    DravikBase::TControl* reading = nullptr);
 
 class TRunController {
  public:
@@ -68,7 +72,9 @@ class TRunController {
 
   /// Start/Stop toggle. A Start returns only when its run has been stopped,
   /// has failed (the error propagates to the caller; EStartRefused for a
-  /// block that cannot be placed) or the program ended.
+  /// block that cannot be placed) or the program ended. A Start refused in
+  /// its intake or set-up leaves no run: the window is back at the panels,
+  /// with the field at fault focused, before the error propagates.
   void ViewStartButtonClick();
   /// Pause/Continue toggle; returns at once.
   void ViewPauseButtonClick();
@@ -99,6 +105,9 @@ class TRunController {
 
  private:
   void SetUp();
+  /// After a Start refused in its intake or set-up: back at the panels as
+  /// Stop leaves them, the field at fault (if one is) focused.
+  void RefuseStart(std::optional<DravikBase::TControl> field);
   void MainLoop(std::uint64_t run);
   void RunCycle();
   /// Pauses the run and warns of event, in the cycle in which it happened.

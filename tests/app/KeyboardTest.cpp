@@ -72,10 +72,12 @@ TEST_F(KeyboardTest, RolesOfTheButtonsWhenTheWindowOpens) {
 }
 
 TEST_F(KeyboardTest, EnterStartsEscPausesThenEscStops) {
-  // A Start that fails at its first field, so that no run loop holds the test.
-  SetText("ViewConstLEdit", "bad");
+  // A run that fails in its first cycle (a base step of 0 fails the
+  // collision frequency), so that the running layout stays with no run loop
+  // to hold the test.
+  SetText("ViewStartDeltaTimeEdit", "0");
   Press(Qt::Key_Return, Find("ViewConstNEdit"));
-  ASSERT_EQ(errors, QStringList{"'bad' is not a valid floating point value"});
+  ASSERT_EQ(errors, QStringList{"Invalid floating point operation"});
   EXPECT_EQ(Text("ViewStartButton"), "Стоп");
   EXPECT_TRUE(Shown("ViewMainPanel"));
 

@@ -1,10 +1,12 @@
 // Demonstration runs driven through the buttons: cycles and indicators, Pause,
-// Continue and Stop at chosen cycles, a failed Start, and closing the window
+// Continue and Stop at chosen cycles, a refused Start, and closing the window
 // during a run. A script scheduled before the click that starts the loop acts
 // inside the run's event passes.
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <string_view>
@@ -157,20 +159,87 @@ TEST_F(RunTest, StopWhilePausedAndTheNextStartBeginsUnpaused) {
   EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(RunTest, ABadMoleculeCountFailsTheStartUntilStop) {
-  SetText("ViewConstNEdit", "12a");
-  Click("ViewStartButton");
-  EXPECT_EQ(errors, QStringList{"'12a' is not a valid integer value"});
-  // Start failed: the running layout with "Стоп", and no loop.
-  EXPECT_EQ(Text("ViewStartButton"), "Стоп");
-  EXPECT_TRUE(Shown("ViewMainPanel"));
-  EXPECT_FALSE(Shown("ViewStartPanel"));
-  EXPECT_TRUE(form->RunController().Running());
-  EXPECT_EQ(Cycles(), 0);
+// A refused Start after a run: the reason in the window's own error box,
+// closed by a click on its button, and the window back at the panels with
+// the field at fault focused and its text marked; no trace of a run is left
+// for Pause to toggle.
+TEST_F(RunTest, ARefusedStartLandsOnThePanelsWithTheFieldAtFault) {
+  const struct {
+    const char* name;
+    const char* field;
+    const char* text;
+    QString message;  // its beginning
+  } cases[] = {
+      {"no whole number", "ViewConstNEdit", "12a", "'12a' is not a valid integer value"},
+      {"a point under a comma locale", "ViewStartFullEkEdit", "0.4",
+       "'0.4' is not a valid floating point value"},
+      {"a block too large for the vessel", "ViewConstNEdit", "5000",
+       "Блок молекул не помещается в сосуд: "},
+  };
+  form->ShowError = [this](const QString& message) {
+    errors << message;
+    QMessageBox::critical(form.get(), form->windowTitle(), message);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText("ViewConstNEdit", "20");
+    SetText("ViewStartFullEkEdit", "0,2");
+    RunUntil(3);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    SetText(c.field, c.text);
+    Find("ViewStartButton")->setFocus();
 
+    // The box's OK, clicked once the box is on the screen.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, form.get(), [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || box->windowHandle() == nullptr || !box->windowHandle()->isExposed())
+        return;
+      poll.stop();
+      QAbstractButton* ok = box->buttons().value(0);
+      QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+                        ok->mapTo(box, ok->rect().center()));
+    });
+    poll.start();
+    Click("ViewStartButton");
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QTRY_VERIFY(form->isActiveWindow());
+
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(c.message)) << errors[0].toStdString();
+    EXPECT_TRUE(Idle());
+    EXPECT_FALSE(Shown("ViewPauseButton"));
+    auto* edit = Find<QLineEdit>(c.field);
+    EXPECT_EQ(QApplication::focusWidget(), edit)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : std::string("no focus"));
+    EXPECT_EQ(edit->selectedText(), c.text);
+    EXPECT_EQ(Cycles(), 3) << "the previous run's indicators stay behind the panels";
+    errors.clear();
+  }
+}
+
+// "Площадь" and "Потенциальная эн." are written every 600 cycles: a run
+// shows a dash for them until then, never the previous run's values.
+TEST_F(RunTest, TheSixHundredCycleMeansShowADashUntilTheRunComputesThem) {
+  RunUntil(600);
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  const QString areaA = Text("ViewSaverage"), energyA = Text("ViewAverage");
+  EXPECT_NE(areaA, "—");
+  EXPECT_NE(energyA, "—");
+
+  QStringList seen;
+  TEventScript script([&] {
+    if (Cycles() == 1 || Cycles() == 150)
+      seen << Text("ViewSaverage") + " | " + Text("ViewAverage");
+    if (Cycles() < 150) return true;
+    Click("ViewStartButton");
+    return false;
+  });
   Click("ViewStartButton");
   EXPECT_TRUE(Idle());
-  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(seen, QStringList({"— | —", "— | —"}));
 }
 
 // A molecule that leaves the vessel pauses the run in its cycle, with a

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -55,7 +56,7 @@ class TFakeWindow : public DravikBase::IWindowOps, public TFakePanels {
   /// Every call, in order: "read <control>", "visible <panel> <0|1>",
   /// "kind <button> <kind>", "caption <button> <text>", "label <label>",
   /// "repaint", "seed", "now", "events", "wait" (an event pass that may
-  /// sleep first), "terminated?", "frame", "warning", "confirm".
+  /// sleep first), "terminated?", "frame", "warning", "confirm", "focus <field>".
   std::vector<std::string> log;
   /// The texts of the warnings shown, in order.
   std::vector<std::string> warnings;
@@ -65,6 +66,8 @@ class TFakeWindow : public DravikBase::IWindowOps, public TFakePanels {
   std::map<TControl, bool> visible;
   std::map<TControl, TBitBtnKind> kinds;
   std::map<TControl, std::string> captions;
+  /// The field last focused for the user to correct, if any.
+  std::optional<TControl> focused;
   int eventPasses = 0;
   int endProgramCalls = 0;
   bool terminated = false;
@@ -130,6 +133,10 @@ class TFakeWindow : public DravikBase::IWindowOps, public TFakePanels {
     Log("confirm");
     questions.push_back(message);
     return confirmAnswer;
+  }
+  void FocusField(TControl field) override {
+    Log("focus " + Name(field));
+    focused = field;
   }
   void RepaintMainScreen() override { Log("repaint"); }
   void ProcessMessages() override { EventPass("events"); }

@@ -25,19 +25,22 @@ using DravikRun::TRunController;
 using DravikRunTest::TFakeWindow;
 using DravikRunTest::TProgramEnded;
 
-/// A Start refused before its set-up: nothing repainted, nothing seeded, the
-/// window left in the run's layout with "Стоп", and one Stop brings the
-/// panels back with "Старт".
-void ExpectRefusedStartUntilStop(TFakeWindow& w, TRunController& run) {
+/// A Start refused in its intake or set-up: nothing repainted, nothing
+/// seeded, and no run left behind: the window is back at the panels with
+/// "Старт", the field at fault focused for the user to correct.
+void ExpectRefusedStartBackAtThePanels(TFakeWindow& w, TRunController& run, TControl field) {
   EXPECT_TRUE(w.Entries("repaint").empty());
   EXPECT_TRUE(w.Entries("seed").empty());
-  EXPECT_TRUE(run.Running());
-  EXPECT_TRUE(w.visible[TControl::ViewMainPanel]);
-  EXPECT_EQ(w.captions[TControl::ViewStartButton], "Стоп");
-  run.ViewStartButtonClick();
   EXPECT_FALSE(run.Running());
+  EXPECT_FALSE(run.Paused());
+  EXPECT_FALSE(w.visible[TControl::ViewMainPanel]);
   EXPECT_TRUE(w.visible[TControl::ViewStartPanel]);
+  EXPECT_EQ(w.kinds[TControl::ViewStartButton], TBitBtnKind::bkYes);
   EXPECT_EQ(w.captions[TControl::ViewStartButton], "Старт");
+  EXPECT_EQ(w.captions[TControl::ViewPauseButton], "Пауза");
+  ASSERT_TRUE(w.focused.has_value());
+  EXPECT_EQ(TFakeWindow::Name(*w.focused), TFakeWindow::Name(field));
+  EXPECT_EQ(w.log.back(), "focus " + TFakeWindow::Name(field)) << "focused last, on the panels";
 }
 
 class RunControllerTest : public DravikTestSupport::TModelTest {
@@ -215,38 +218,41 @@ TEST_F(RunControllerTest, IntakeFailureKeepsTheFailingLineAndTheRestOld) {
     std::function<void(TFakeWindow&)> edit;
     std::size_t failingLine;  // index into `lines`
     const char* message;
+    TControl field;  // the field focused for correction
   } cases[] = {
       {"molecule count not a whole number",
        [](TFakeWindow& w) { w.edits[TControl::ViewConstNEdit] = "12a"; }, 7,
-       "'12a' is not a valid integer value"},
+       "'12a' is not a valid integer value", TControl::ViewConstNEdit},
       {"molecule count with a fraction",
        [](TFakeWindow& w) { w.edits[TControl::ViewConstNEdit] = "1000,5"; }, 7,
-       "'1000,5' is not a valid integer value"},
+       "'1000,5' is not a valid integer value", TControl::ViewConstNEdit},
       {"shipped comma texts under a point locale", [](TFakeWindow& w) { w.separator = '.'; }, 3,
-       "'2,7613e-14' is not a valid floating point value"},
+       "'2,7613e-14' is not a valid floating point value", TControl::ViewConstU0Edit},
       {"empty first field", [](TFakeWindow& w) { w.edits[TControl::ViewConstLEdit] = ""; }, 0,
-       "'' is not a valid floating point value"},
+       "'' is not a valid floating point value", TControl::ViewConstLEdit},
       {"zero grid step", [](TFakeWindow& w) { w.edits[TControl::ViewConstQEdit] = "0"; }, 8,
-       "Floating point division by zero"},
+       "Floating point division by zero", TControl::ViewConstQEdit},
       {"zero vessel and zero grid step",
        [](TFakeWindow& w) {
          w.edits[TControl::ViewConstLEdit] = "0";
          w.edits[TControl::ViewConstQEdit] = "0";
        },
-       8, "Invalid floating point operation"},
+       8, "Invalid floating point operation", TControl::ViewConstQEdit},
       {"grid count beyond 32 bits",
        [](TFakeWindow& w) { w.edits[TControl::ViewConstQEdit] = "1e-20"; }, 8,
        "Шаг подсчета поверхности слишком мал: сетка в 300000000000000 клеток по стороне "
-       "сосуда, а допустимо не больше 4096. Увеличьте шаг подсчета поверхности."},
+       "сосуда, а допустимо не больше 4096. Увеличьте шаг подсчета поверхности.",
+       TControl::ViewConstQEdit},
       {"grid of ten billion cells",
        [](TFakeWindow& w) { w.edits[TControl::ViewConstQEdit] = "3e-11"; }, 8,
        "Шаг подсчета поверхности слишком мал: сетка в 100000 клеток по стороне сосуда, а "
-       "допустимо не больше 4096. Увеличьте шаг подсчета поверхности."},
+       "допустимо не больше 4096. Увеличьте шаг подсчета поверхности.",
+       TControl::ViewConstQEdit},
       {"base step no number",
        [](TFakeWindow& w) { w.edits[TControl::ViewStartDeltaTimeEdit] = "1e-13s"; }, 10,
-       "'1e-13s' is not a valid floating point value"},
+       "'1e-13s' is not a valid floating point value", TControl::ViewStartDeltaTimeEdit},
       {"last real field", [](TFakeWindow& w) { w.edits[TControl::ViewStartMaxElEdit] = "- 1"; }, 13,
-       "'- 1' is not a valid floating point value"},
+       "'- 1' is not a valid floating point value", TControl::ViewStartMaxElEdit},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,9 +269,8 @@ TEST_F(RunControllerTest, IntakeFailureKeepsTheFailingLineAndTheRestOld) {
     }
     for (std::size_t k = 0; k < lines.size(); ++k)
       EXPECT_EQ(lines[k].isNew(), k < c.failingLine) << lines[k].name;
-    // Neither the set-up nor the loop took place; the window is in Start
-    // failed, and one Stop returns to the panels.
-    ExpectRefusedStartUntilStop(w, run);
+    // Neither the set-up nor the loop took place.
+    ExpectRefusedStartBackAtThePanels(w, run, c.field);
   }
 }
 
@@ -313,7 +318,11 @@ TEST_F(RunControllerTest, SetUpOrderAndResets) {
   const std::size_t repaint = Find("repaint");
   EXPECT_EQ(window.log[repaint + 1], "seed");
   EXPECT_EQ(window.log[repaint + 2], "now");
-  EXPECT_EQ(window.log[repaint + 3], "read ViewStartMethodKindGroup") << "the first cycle begins";
+  // The rows written only now and then are cleared once the set-up stands.
+  EXPECT_EQ(window.log[repaint + 3], "label ViewAverage");
+  EXPECT_EQ(window.log[repaint + 4], "label ViewSaverage");
+  EXPECT_EQ(window.log[repaint + 5], "label ViewCurrentPowerLabel");
+  EXPECT_EQ(window.log[repaint + 6], "read ViewStartMethodKindGroup") << "the first cycle begins";
   EXPECT_TRUE(atomsEmptyAtSeed);
   EXPECT_TRUE(builtAndResetAtStamp);
   EXPECT_EQ(StartStamp, 45000.5L);
@@ -504,29 +513,46 @@ TEST_F(RunControllerTest, SystemTimeFollowsTheClock) {
   window.At(3, [&] { Press(); });
   Press();
   EXPECT_EQ(sysTime, (std::vector<std::string>{"0", "43200", "-21600"}));
-  EXPECT_EQ(power,
-            (std::vector<std::string>{"old", "4,62962962962963E-5", "-0,000138888888888889"}));
+  // The first cycle's clock has not moved: no rate yet, and not the old one.
+  EXPECT_EQ(power, (std::vector<std::string>{"—", "4,62962962962963E-5", "-0,000138888888888889"}));
 }
 
-TEST_F(RunControllerTest, SixHundredCycleMeans) {
+// The two 600-cycle means are written only at multiples of 600: before the
+// first of them a run shows a dash, never the run before's means.
+TEST_F(RunControllerTest, SixHundredCycleMeansShowNothingOfTheRunBefore) {
   window.edits[TControl::ViewConstNEdit] = "2";
   window.labels[TControl::ViewAverage] = "old";
   window.labels[TControl::ViewSaverage] = "old";
-  std::string averageAt599, surfaceAt599;
-  window.At(599, [&] {
-    averageAt599 = window.labels[TControl::ViewAverage];
-    surfaceAt599 = window.labels[TControl::ViewSaverage];
-  });
+  std::string averageA, surfaceA;
+  std::vector<std::string> seen;
+  const auto look = [&] {
+    seen.push_back(window.labels[TControl::ViewAverage] + " | " +
+                   window.labels[TControl::ViewSaverage]);
+  };
+  window.At(1, look);
+  window.At(599, look);
   window.At(600, [&] {
     EXPECT_NE(EpWindowTotal, 0);
-    EXPECT_EQ(window.labels[TControl::ViewAverage], RealToText(EpWindowTotal / 600, ','));
-    EXPECT_EQ(window.labels[TControl::ViewSaverage], RealToText(LengthWindowTotal / 600, ','));
+    averageA = RealToText(EpWindowTotal / 600, ',');
+    surfaceA = RealToText(LengthWindowTotal / 600, ',');
+    EXPECT_EQ(window.labels[TControl::ViewAverage], averageA);
+    EXPECT_EQ(window.labels[TControl::ViewSaverage], surfaceA);
     Press();
   });
   Press();
-  EXPECT_EQ(averageAt599, "old");
-  EXPECT_EQ(surfaceAt599, "old");
   EXPECT_EQ(CurrentCycles, 601);
+  // Run B: from its first cycle to cycle 599 neither of run A's means.
+  window.edits[TControl::ViewStartFullEkEdit] = "0,4";
+  window.At(1, look);
+  window.At(150, look);
+  window.At(599, look);
+  window.At(600, [&] {
+    EXPECT_EQ(window.labels[TControl::ViewAverage], RealToText(EpWindowTotal / 600, ','));
+    EXPECT_NE(window.labels[TControl::ViewAverage], averageA);
+    Press();
+  });
+  Press();
+  EXPECT_EQ(seen, std::vector<std::string>(5, "— | —"));
 }
 
 TEST_F(RunControllerTest, FlagsLeftByTheWindowAreNotReportedAsErrors) {
@@ -641,9 +667,7 @@ TEST_F(RunControllerTest, FailedNestedStartEndsTheEarlierLoopToo) {
   EXPECT_EQ(reported, "Floating point division by zero");
   EXPECT_EQ(window.eventPasses, 2) << "no cycle after the failed Start";
   EXPECT_EQ(ConstN, 50);
-  ExpectRunningLayout();  // Start failed
-  Press();
-  ExpectIdle();
+  ExpectIdle();  // the refused Start left no run behind
 }
 
 TEST_F(RunControllerTest, ClosingTheWindowEndsTheProgramFromTheLoop) {
@@ -978,14 +1002,9 @@ TEST_F(RunControllerTest, DecliningTheStartWarningEndsTheStartAsStopDoes) {
 TEST_F(RunControllerTest, ZeroBaseStepFailsInTheFrequencyRow) {
   window.edits[TControl::ViewStartDeltaTimeEdit] = "0";
   const TControl unwritten[] = {
-      TControl::ViewAverage,
-      TControl::ViewSaverage,
-      TControl::ViewCurrentFrequencyLabel,
-      TControl::ViewCurrentFullTLabel,
-      TControl::ViewCurrentDispersLabel,
-      TControl::ViewCurrentPressureLabel,
+      TControl::ViewCurrentFrequencyLabel, TControl::ViewCurrentFullTLabel,
+      TControl::ViewCurrentDispersLabel,   TControl::ViewCurrentPressureLabel,
       TControl::ViewCurrentSysTimeLabel,
-      TControl::ViewCurrentPowerLabel,
   };
   try {
     Press();
@@ -997,7 +1016,10 @@ TEST_F(RunControllerTest, ZeroBaseStepFailsInTheFrequencyRow) {
   EXPECT_EQ(window.eventPasses, 0);
   for (TControl label : unwritten)
     EXPECT_EQ(window.labels.count(label), 0u) << TFakeWindow::Name(label);
-  EXPECT_EQ(window.labels.size(), 16u) << "rows 1, 2 and 5 to 18";
+  EXPECT_EQ(window.labels.size(), 19u) << "rows 1, 2 and 5 to 18, and the three cleared";
+  for (TControl label :
+       {TControl::ViewAverage, TControl::ViewSaverage, TControl::ViewCurrentPowerLabel})
+    EXPECT_EQ(window.labels[label], "—") << TFakeWindow::Name(label);
   EXPECT_EQ(window.labels[TControl::ViewCurrentTimeLabel], "0");
   EXPECT_EQ(window.labels[TControl::ViewCurrentCyclesLabel], "1");
 
@@ -1013,8 +1035,8 @@ TEST_F(RunControllerTest, ZeroBaseStepFailsInTheFrequencyRow) {
 
 // A block that cannot be placed is refused at the set-up with the reason,
 // before the repaint, the seed or any change of the model: the molecules of
-// the run before stay, and the window is left in Start failed, from which
-// Stop returns to the panels and a placeable block starts as ever.
+// the run before stay, the window is back at the panels with the count
+// focused, and a placeable block starts as ever.
 TEST_F(RunControllerTest, ABlockThatCannotBePlacedIsRefusedAtStart) {
   const struct {
     const char* name;
@@ -1052,7 +1074,7 @@ TEST_F(RunControllerTest, ABlockThatCannotBePlacedIsRefusedAtStart) {
     EXPECT_EQ(Atoms.size(), before.size());
     EXPECT_TRUE(std::equal(Atoms.begin(), Atoms.end(), before.begin(),
                            [](const TAtomRec& a, const TAtomRec& b) { return a.X == b.X; }));
-    ExpectRefusedStartUntilStop(w, run);
+    ExpectRefusedStartBackAtThePanels(w, run, TControl::ViewConstNEdit);
 
     w.edits[TControl::ViewConstNEdit] = "8";
     w.items[TControl::ViewStartFormKindGroup] = 0;
@@ -1090,7 +1112,8 @@ TEST_F(RunControllerTest, StepErrorEndsTheCycleBeforeItsLaterSteps) {
   }
   EXPECT_EQ(CurrentDeltaTime, 0);
   EXPECT_EQ(CurrentTime, 0);
-  EXPECT_TRUE(window.labels.empty());
+  // No row of the cycle written: only the three the set-up cleared.
+  EXPECT_EQ(window.labels.size(), 3u);
   EXPECT_EQ(window.eventPasses, 0);
   ExpectRunningLayout();
   Press();
@@ -1176,8 +1199,7 @@ TEST_F(RunControllerTest, ObserversFollowEveryRunFromItsSetUpToItsOneEnd) {
        [](RunControllerTest& t) {
          t.window.edits[TControl::ViewConstNEdit] = "2";
          t.window.items[TControl::ViewStartFormKindGroup] = 1;
-         EXPECT_THROW(t.Press(), DravikRun::EStartRefused);
-         t.Press();
+         EXPECT_THROW(t.Press(), DravikRun::EStartRefused);  // back at the panels
        },
        {}},
       {"Stop and a nested Start",
