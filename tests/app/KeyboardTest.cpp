@@ -165,8 +165,9 @@ TEST_F(KeyboardTest, TabEntersARadioGroupAtItsCheckedItem) {
   EXPECT_EQ(QApplication::focusWidget(), group->Item(1));
 }
 
-// Ctrl+Q, as the platform delivers it, closes the program: at once while no
-// run goes, and from the run's loop during one.
+// Ctrl+Q, as the platform delivers it, closes the program as closing the
+// window does (whose ending of a run from the run's loop the recording tests
+// show).
 TEST_F(KeyboardTest, CtrlQClosesTheProgram) {
   // A shortcut goes to the active window, as on a desktop.
   form->activateWindow();
@@ -174,17 +175,6 @@ TEST_F(KeyboardTest, CtrlQClosesTheProgram) {
   QTest::keyClick(form->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(form->Terminated());
-
-  TFormTest::SetUp();  // a new window
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  DravikCore::CurrentCycles = 0;
-  TEventScript quitter([&] {
-    if (DravikCore::CurrentCycles < 3 || form->ModelWorkRunning()) return true;
-    QTest::keyClick(form->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-    return false;
-  });
-  EXPECT_THROW(Click("ViewStartButton"), TProgramEnded);
 }
 
 }  // namespace
