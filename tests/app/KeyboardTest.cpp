@@ -1,6 +1,5 @@
 // Enter and Esc: the default and cancel roles of the buttons, which follow
 // the buttons' kinds, and a focused button answering Enter itself.
-#include "model/DravikCore.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace DravikAppTest {
