@@ -2,6 +2,7 @@
 // loop. No program code runs until the user acts.
 #include <QApplication>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 
 #include "app/DravikMain.h"
@@ -29,6 +30,9 @@ int main(int argc, char* argv[]) {
   // Before the window: its file dialog is built with the texts Qt has then.
   DravikApp::InstallQtTranslations();
 
+  // A file size limit fails the recording's write, which keeps its whole
+  // rows, instead of killing the process with the rows unnamed.
+  std::signal(SIGXFSZ, SIG_IGN);
   DravikApp::TMainForm mainForm;
   // SIGTERM, SIGHUP (the terminal closed) and Ctrl-C end a run as Stop does,
   // its recording kept, and then the program.

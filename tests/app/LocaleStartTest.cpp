@@ -69,7 +69,8 @@ class LocaleStartTest : public ::testing::Test {
     });
     poll.start();
     Click("ViewStartButton");
-    // A failed Start leaves the run layout: Stop brings the panels back.
+    // A run that failed in a cycle keeps the run layout: Stop brings the
+    // panels back (a refused Start is back at them already).
     if (form->RunController().Running()) Click("ViewStartButton");
     return cycles;
   }
