@@ -57,7 +57,8 @@ constexpr int OpeningY[TLiveViews::Graphs] = {LiveTemperature, LiveLargestCluste
 TLiveViews::TLiveViews(char decimalSeparator, QWidget* parent)
     : QWidget(parent, Qt::Window), separator_(decimalSeparator) {
   setObjectName("LiveViews");
-  setWindowTitle("Dravik: графики");
+  // The desktop adds the program's name: "Графики — Dravik".
+  setWindowTitle("Графики");
   auto* layout = new QHBoxLayout(this);
   auto* graphs = new QWidget(this);
   CreateGraphs(graphs);

@@ -228,9 +228,10 @@ void TViewSheet::CreateRecordingStrip(QWidget* panel) {
   TRecordingControls& r = recording_;
   r.Record = AddCheckBox(panel, "ViewRecordCheckBox", QRect(120, 15, 128, CheckBoxHeight),
                          "Записывать в файл", false);
+  // Rich text, which a tooltip wraps, rather than one line across the screen.
   r.Record->setToolTip(
-      "Записать расчёт в файл записи для вкладки «Построение»: он получит имя, когда расчёт "
-      "кончится (по «Стоп», при ошибке или при закрытии окна), со всеми строками до того");
+      "<p>Записать расчёт в файл записи для вкладки «Построение»: он получит имя, когда расчёт "
+      "кончится (по «Стоп», при ошибке или при закрытии окна), со всеми строками до того</p>");
   r.FileName = AddLabel(panel, "ViewRecordFileLabel", 252, 13, QString());
   r.FileName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   r.FileName->setGeometry(252, 12, 250, EditHeight);
@@ -290,7 +291,8 @@ void TViewSheet::CreateMainPanel() {
   pauseButton_->SetCancel(true);
   connect(pauseButton_, &TBitBtn::clicked, this, &TViewSheet::PauseClicked);
   // Beside Pause: the live views, a window of their own.
-  viewsButton_ = AddBitBtn(panel, "ViewViewsButton", QRect(216, 8, 80, 30), "Графики…", NoGlyph());
+  viewsButton_ =
+      AddBitBtn(panel, "ViewViewsButton", QRect(216, 8, 80, 30), "Графики…", PlotGlyph());
   connect(viewsButton_, &TBitBtn::clicked, this, &TViewSheet::ViewsClicked);
 
   CreateMainGroupBox(panel);

@@ -37,6 +37,9 @@ TEST_F(LiveViewsTest, TheButtonBesidePauseOpensTheViewsWhileTheRunGoes) {
   EXPECT_EQ(button->parentWidget()->objectName(), "ViewMainPanel");
   EXPECT_EQ(button->geometry(), QRect(216, 8, 80, 30));
   EXPECT_EQ(button->text(), "Графики…");
+  // Not Pause's no-entry glyph: this button stops nothing.
+  EXPECT_NE(button->icon().pixmap(18).toImage(),
+            Find<TBitBtn>("ViewPauseButton")->icon().pixmap(18).toImage());
 
   struct {
     int opened = 0;             // the cycle the button was clicked in
