@@ -54,13 +54,16 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${DRAVIK_LAUNCHER[@]}"
   -DDRAVIK_BUILD_APP=$app -DDRAVIK_BUILD_TESTS=ON \
   "-DCMAKE_CXX_FLAGS_RELEASE=$common_flags" "-DCMAKE_CXX_FLAGS=$sanitize" \
   "-DCMAKE_EXE_LINKER_FLAGS=$sanitize"
-# The real-input test exists where Xvfb and xdotool are installed (./test.sh
-# installs them).
+# The real-input test and the test of the window's ending signals exist
+# where Xvfb and xdotool are installed (./test.sh installs them).
 # (The list is read whole first: grep -q ends early, and the pipe's writer
 # would then fail the pipeline.)
 available=$(cmake --build "$dir" --target help)
 if [ $app = ON ] && grep -q '^test_app_x11:' <<<"$available"; then
   targets+=(test_app_x11)
+fi
+if [ $app = ON ] && grep -q '^test_app_end:' <<<"$available"; then
+  targets+=(test_app_end)
 fi
 cmake --build "$dir" --target "${targets[@]}" dravik-record dravik-lammps
 
