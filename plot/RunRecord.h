@@ -45,6 +45,14 @@ inline constexpr std::string_view RecordColumnNames[RecordColumns] = {
     "Температура", "Частота",      "Кол-во жидкости", "Кол-во газа",     "T жидкости",
     "T газа",      "Полная E",     "Подведенная E",   "Потенциальная E", "Кинетическая E"};
 
+/// The quantities' units (UTF-8) in column order, in the units of the
+/// shipped parameters (centimetre, gram, second, kelvin; energies per
+/// molecule in U0); empty for a count. The model itself never converts
+/// units, so these hold for any parameters in those units.
+inline constexpr std::string_view RecordColumnUnits[RecordColumns] = {
+    "с", "см/с", "см/с", "дин/см", "см²/с²", "К",  "1/(с·см)", "",
+    "",  "К",    "К",    "U0",     "U0",     "U0", "U0"};
+
 /// The text of a read that found the file shorter than the row count taken
 /// at the start of the build (another program shortened it meanwhile).
 inline constexpr const char* ShortReadMessage = "Read beyond end of file";
