@@ -2,11 +2,13 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -15,6 +17,8 @@
 
 #include "app/GraphWidget.h"
 #include "app/SpeedHistogram.h"
+#include "app/Worksheet.h"
+#include "base/TextConvert.h"
 #include "model/DravikCore.h"
 #include "run/Indicators.h"
 
@@ -47,6 +51,14 @@ const char* const CountCaptions[CountRows] = {
     "Газ по правилу",     "T жидкости по правилу", "T газа по правилу",  "Замер в цикле",
 };
 
+/// The quantity each row shows (its unit follows the number); none for the
+/// cycle of the measurement.
+constexpr int CountQuantities[CountRows] = {
+    LiveEnergyError,       LiveWindowPressure,  LiveLargestCluster,    LiveCondensedCount,
+    LiveRestCount,         LiveCondensedTemperature, LiveRestTemperature, LiveLiquidCount,
+    LiveGasCount,          LiveLiquidTemperature,    LiveGasTemperature,  -1,
+};
+
 /// The graphs as the window first shows them: temperatures by the rule and
 /// by clusters, and the added pressure.
 constexpr int OpeningY[TLiveViews::Graphs] = {LiveTemperature, LiveLargestCluster,
@@ -54,11 +66,19 @@ constexpr int OpeningY[TLiveViews::Graphs] = {LiveTemperature, LiveLargestCluste
 
 }  // namespace
 
+const QString TLiveViews::CountsGuideAnchor = "what-the-rule-counts-and-what-the-clusters-show";
+
 TLiveViews::TLiveViews(char decimalSeparator, QWidget* parent)
     : QWidget(parent, Qt::Window), separator_(decimalSeparator) {
   setObjectName("LiveViews");
   // The desktop adds the program's name: "Графики — Dravik".
   setWindowTitle("Графики");
+  // Read from the back of a classroom: larger than the main window's type.
+  setFont(ViewFont(ViewTextPixels));
+  ExecSaveDialog = [](QFileDialog& dialog) { dialog.exec(); };
+  ShowError = [this](const QString& message) { QMessageBox::critical(this, "Dravik", message); };
+  catchUp_.setSingleShot(true);
+  connect(&catchUp_, &QTimer::timeout, this, &TLiveViews::CatchUp);
   auto* layout = new QHBoxLayout(this);
   auto* graphs = new QWidget(this);
   CreateGraphs(graphs);
@@ -72,12 +92,17 @@ TLiveViews::TLiveViews(char decimalSeparator, QWidget* parent)
   histogram_ = new TSpeedHistogramView(live_, separator_, this);
   histogram_->setObjectName("LiveViewsHistogram");
   connect(partBox_, &QComboBox::currentIndexChanged, histogram_, &TSpeedHistogramView::SetPart);
-  right->addWidget(new QLabel("Распределение скоростей", this));
+  connect(histogram_, &TSpeedHistogramView::guideRequested, this, &TLiveViews::guideRequested);
+  connect(histogram_, &TSpeedHistogramView::saveRequested, this,
+          [this] { SavePicture(histogram_->WorksheetPicture()); });
+  auto* heading = new QLabel("Распределение скоростей", this);
+  heading->setFont(ViewFont(HeadingPixels, true));
+  right->addWidget(heading);
   right->addWidget(partBox_);
   right->addWidget(histogram_, 1);
   right->addWidget(CreateCounts());
   layout->addLayout(right, 2);
-  resize(1000, 900);
+  resize(1100, 960);
   clock_.start();
 }
 
@@ -88,20 +113,20 @@ void TLiveViews::CreateGraphs(QWidget* column) {
   axis->addWidget(new QLabel("Ось X:", column));
   xBox_ = new QComboBox(column);
   xBox_->setObjectName("LiveViewsXBox");
-  for (int q = 0; q < LiveQuantities; ++q)
-    xBox_->addItem(QString::fromUtf8(LiveQuantityName(q).data(), LiveQuantityName(q).size()));
+  for (int q = 0; q < LiveQuantities; ++q) xBox_->addItem(LiveQuantityLabel(q).Name);
   axis->addWidget(xBox_, 1);
   layout->addLayout(axis);
   for (int i = 0; i < Graphs; ++i) {
     yBoxes_[i] = new QComboBox(column);
     yBoxes_[i]->setObjectName(QString("LiveViewsYBox%1").arg(i + 1));
-    for (int q = 0; q < LiveQuantities; ++q)
-      yBoxes_[i]->addItem(
-          QString::fromUtf8(LiveQuantityName(q).data(), LiveQuantityName(q).size()));
+    for (int q = 0; q < LiveQuantities; ++q) yBoxes_[i]->addItem(LiveQuantityLabel(q).Name);
     yBoxes_[i]->setCurrentIndex(OpeningY[i]);
     graphs_[i] = new TGraphWidget(live_, separator_, column);
     graphs_[i]->setObjectName(QString("LiveViewsGraph%1").arg(i + 1));
     graphs_[i]->SetQuantities(LiveTime, OpeningY[i]);
+    connect(graphs_[i], &TGraphWidget::guideRequested, this, &TLiveViews::guideRequested);
+    connect(graphs_[i], &TGraphWidget::saveRequested, this,
+            [this, i] { SavePicture(graphs_[i]->WorksheetPicture()); });
     layout->addWidget(yBoxes_[i]);
     layout->addWidget(graphs_[i], 1);
     connect(yBoxes_[i], &QComboBox::currentIndexChanged, this,
@@ -116,6 +141,13 @@ QWidget* TLiveViews::CreateCounts() {
   auto* box = new QGroupBox("Фазы: правило и кластеры", this);
   auto* grid = new QGridLayout(box);
   int row = 0;
+  // What the two counts mean, in the guide.
+  auto* guide = new QLabel("<a href=\"#\">Что значат эти числа?</a>", box);
+  guide->setObjectName("LiveViewsCountsGuide");
+  guide->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  connect(guide, &QLabel::linkActivated, this,
+          [this] { emit guideRequested(CountsGuideAnchor); });
+  grid->addWidget(guide, row++, 0, 1, 2);
   grid->addWidget(new QLabel("Связь ближе, r0", box), row, 0);
   linkBox_ = new QDoubleSpinBox(box);
   linkBox_->setObjectName("LiveViewsLinkBox");
@@ -167,13 +199,14 @@ void TLiveViews::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   live_.SetMeasuring(true);
   // A run that is paused or has ended still shows its last state.
-  if (live_.Samples() > 0 && !DravikCore::Atoms.empty()) live_.Measure();
+  MeasureLastCycle();
   Redraw();
 }
 
 void TLiveViews::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   live_.SetMeasuring(false);
+  catchUp_.stop();
 }
 
 void TLiveViews::RunSetUp() {
@@ -181,6 +214,8 @@ void TLiveViews::RunSetUp() {
   live_.RunSetUp();
   for (TGraphWidget* graph : graphs_) graph->Restart();
   nextRedraw_ = 0;
+  redrawnCycle_ = -1;
+  catchUp_.stop();
   if (isVisible()) Redraw();
 }
 
@@ -188,14 +223,50 @@ void TLiveViews::CycleDone() {
   if (!attached_) return;
   const qint64 start = clock_.nsecsElapsed();
   live_.CycleDone();
-  if (isVisible() && start >= nextRedraw_) RedrawInRun();
+  if (isVisible()) {
+    if (start >= nextRedraw_) {
+      RedrawInRun();
+    } else if (!catchUp_.isActive()) {
+      // Should the run pause (or a cycle take long) before the next redraw
+      // is due, the views catch up with the cycle last done.
+      catchUp_.start(static_cast<int>((nextRedraw_ - start) / 1000000) + 1);
+    }
+  }
   cycleNanoseconds_ += clock_.nsecsElapsed() - start;
+}
+
+void TLiveViews::CatchUp() {
+  // Only between two cycles: during a cycle's model work the molecules are
+  // being moved, and the next CycleDone redraws anyway.
+  if (!isVisible() || live_.LastCycle() == redrawnCycle_ || !StateIsLastCycle()) return;
+  if (clock_.nsecsElapsed() < nextRedraw_) {
+    catchUp_.start(static_cast<int>((nextRedraw_ - clock_.nsecsElapsed()) / 1000000) + 1);
+    return;
+  }
+  const qint64 start = clock_.nsecsElapsed();
+  RedrawInRun();
+  cycleNanoseconds_ += clock_.nsecsElapsed() - start;
+}
+
+bool TLiveViews::StateIsLastCycle() const {
+  // The run advances its counter at the very end of a cycle: between the
+  // cycle's observers and that moment (its event pass, a pause) the counter
+  // is the cycle done. A Stop in that event pass ends the observed run
+  // there too.
+  return live_.LastCycle() > 0 && DravikCore::CurrentCycles == live_.LastCycle() &&
+         !DravikCore::Atoms.empty();
+}
+
+void TLiveViews::MeasureLastCycle() {
+  if (live_.Measuring() && StateIsLastCycle() && live_.MeasuredCycle() != live_.LastCycle())
+    live_.Measure();
 }
 
 void TLiveViews::RedrawInRun() {
   // Painted here rather than in the next event pass, so that the time it
   // takes is known: the next redraw is spaced from the end of this one.
   const qint64 start = clock_.nsecsElapsed();
+  MeasureLastCycle();
   Redraw();
   repaint();
   const qint64 end = clock_.nsecsElapsed();
@@ -204,12 +275,15 @@ void TLiveViews::RedrawInRun() {
 }
 
 void TLiveViews::RunEnded() {
-  if (attached_ && isVisible()) Redraw();
+  catchUp_.stop();
+  if (!attached_ || !isVisible()) return;
+  MeasureLastCycle();
+  Redraw();
 }
 
 void TLiveViews::ClusterRuleChanged() {
   live_.SetClusterRule(linkBox_->value(), sizeBox_->value());
-  if (isVisible() && live_.Samples() > 0 && !DravikCore::Atoms.empty()) {
+  if (isVisible() && live_.LastCycle() > 0 && !DravikCore::Atoms.empty()) {
     live_.Measure();
     Redraw();
   }
@@ -217,33 +291,46 @@ void TLiveViews::ClusterRuleChanged() {
 
 void TLiveViews::Redraw() {
   ++redraws_;
+  redrawnCycle_ = live_.LastCycle();
   for (TGraphWidget* graph : graphs_) graph->Refresh();
   histogram_->Refresh();
   ShowCounts();
 }
 
-QString TLiveViews::Number(long double value) const {
+QString TLiveViews::Number(long double value, int quantity) const {
   if (!std::isfinite(value)) return "—";
-  QString text = QString::number(static_cast<double>(value), 'g', 6);
-  if (separator_ != '.') text.replace('.', QChar(separator_));
-  return text;
+  QString text = QString::fromStdString(DravikBase::ShortRealToText(value, 4, separator_));
+  const QString unit = LiveQuantityLabel(quantity).Unit;
+  return unit.isEmpty() ? text : text + " " + unit;
 }
 
 void TLiveViews::ShowCounts() {
   const auto& latest = live_.Latest();
-  values_[RowEnergyError]->setText(Number(latest[LiveEnergyError]) + " %");
-  values_[RowWindowPressure]->setText(Number(latest[LiveWindowPressure]));
-  values_[RowLargest]->setText(Number(latest[LiveLargestCluster]));
-  values_[RowCondensed]->setText(Number(latest[LiveCondensedCount]));
-  values_[RowRest]->setText(Number(latest[LiveRestCount]));
-  values_[RowCondensedT]->setText(Number(latest[LiveCondensedTemperature]));
-  values_[RowRestT]->setText(Number(latest[LiveRestTemperature]));
-  values_[RowRuleLiquid]->setText(Number(latest[LiveLiquidCount]));
-  values_[RowRuleGas]->setText(Number(latest[LiveGasCount]));
-  values_[RowRuleLiquidT]->setText(Number(latest[LiveLiquidTemperature]));
-  values_[RowRuleGasT]->setText(Number(latest[LiveGasTemperature]));
+  for (int row = 0; row < CountRows; ++row) {
+    if (CountQuantities[row] >= 0)
+      values_[row]->setText(Number(latest[CountQuantities[row]], CountQuantities[row]));
+  }
   values_[RowMeasured]->setText(
       live_.MeasuredCycle() == 0 ? "—" : QString::number(live_.MeasuredCycle()));
+}
+
+void TLiveViews::SavePicture(const QImage& picture) {
+  QFileDialog dialog(this);
+  // Qt's own dialog, as the main window's: it asks before a file is replaced.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setWindowTitle("Сохранить рисунок");
+  dialog.setNameFilter("Рисунки PNG (*.png)");
+  dialog.setDefaultSuffix("png");
+  dialog.setResult(QDialog::Rejected);
+  ExecSaveDialog(dialog);
+  if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  try {
+    WritePngFile(picture, dialog.selectedFiles().constFirst());
+  } catch (const std::exception& error) {
+    ShowError(QString::fromUtf8(error.what()));
+  }
 }
 
 }  // namespace DravikApp

@@ -2,18 +2,24 @@
 // the run's quantities, the speed distribution and the phase count by
 // clusters next to the rule's, and the two added indicators. It follows the
 // runs as an observer of the run controller; while it is hidden it only
-// keeps the cheap series, and measures nothing.
+// keeps the cheap series, and measures nothing. Everything one redraw shows
+// is of one cycle: the cycle last done, measured afresh where needed, also
+// when the run pauses between two redraws.
 #pragma once
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 #include <array>
+#include <cstdint>
+#include <functional>
 
 #include "run/LiveSeries.h"
 #include "run/RunObserver.h"
 
 class QComboBox;
 class QDoubleSpinBox;
+class QFileDialog;
 class QLabel;
 class QSpinBox;
 
@@ -38,8 +44,16 @@ class TLiveViews : public QWidget, public DravikRun::IRunObserver {
   /// closes with), numbers written with the decimal separator.
   TLiveViews(char decimalSeparator, QWidget* parent);
 
+  /// The guide's section on the cluster count (docs/experiments.md).
+  static const QString CountsGuideAnchor;
+
   /// Shows the window beside the main window, or raises it when shown.
   void Open();
+
+  /// Runs the save dialog of a picture (exec, or a test's answer).
+  std::function<void(QFileDialog& dialog)> ExecSaveDialog;
+  /// Tells the user that a picture could not be saved.
+  std::function<void(const QString& message)> ShowError;
 
   /// Whether the views follow the runs at all; a detached view does nothing
   /// per cycle (for the benchmark's comparison).
@@ -54,10 +68,18 @@ class TLiveViews : public QWidget, public DravikRun::IRunObserver {
   /// measurements and the redraws), in nanoseconds: for the benchmark.
   qint64 CycleNanoseconds() const { return cycleNanoseconds_; }
 
+  /// Saves the picture through the save dialog as a PNG file; a failure is
+  /// shown, never thrown.
+  void SavePicture(const QImage& picture);
+
   // IRunObserver
   void RunSetUp() override;
   void CycleDone() override;
   void RunEnded() override;
+
+ signals:
+  /// The user asked for the guide's section with this anchor.
+  void guideRequested(const QString& anchor);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -67,12 +89,20 @@ class TLiveViews : public QWidget, public DravikRun::IRunObserver {
   void CreateGraphs(QWidget* column);
   QWidget* CreateCounts();
   void Redraw();
+  /// True between two cycles of a run (or after it), when the model's state
+  /// is that of the cycle last done and no model work is under way.
+  bool StateIsLastCycle() const;
+  /// Measures the state of the cycle last done unless that is measured.
+  void MeasureLastCycle();
+  /// A redraw that waited for the spacing: done once due, when the run
+  /// has not redrawn meanwhile (a pause, or a slow cycle).
+  void CatchUp();
   /// A redraw while a run goes, painted at once and timed for the spacing
   /// of the next.
   void RedrawInRun();
   void ShowCounts();
   void ClusterRuleChanged();
-  QString Number(long double value) const;
+  QString Number(long double value, int quantity) const;
 
   char separator_;
   DravikRun::TLiveSeries live_;
@@ -81,6 +111,9 @@ class TLiveViews : public QWidget, public DravikRun::IRunObserver {
   /// When the next redraw in a run may start, on clock_ (nanoseconds).
   qint64 nextRedraw_ = 0;
   int redraws_ = 0;
+  /// The cycle whose samples the latest redraw showed.
+  std::int64_t redrawnCycle_ = -1;
+  QTimer catchUp_;
   qint64 cycleNanoseconds_ = 0;
   QComboBox* xBox_ = nullptr;
   std::array<QComboBox*, Graphs> yBoxes_{};

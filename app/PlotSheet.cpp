@@ -4,12 +4,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <string_view>
 
 #include "app/DravikMain.h"
 #include "app/Glyphs.h"
+#include "app/Worksheet.h"
 #include "plot/PlotBuilder.h"
 #include "plot/RunRecord.h"
 
@@ -187,10 +191,56 @@ void TPlotSheet::SetFileName(const QString& name) {
   SetCaption(fileNameLabel_, fileName_);
 }
 
-QImage TPlotSheet::Picture() const {
+QImage TPlotSheet::PanelPicture() const {
   if (view_.Labels[0].empty()) return {};
   // The panel as it shows the plot: the picture and the labels over it.
   return mainPanel_->grab().toImage();
+}
+
+namespace {
+
+/// The frame of a saved plot: the margins around the panel's picture.
+constexpr int FrameLeft = 44, FrameTop = 64, FrameRight = 16, FrameBottom = 40;
+
+}  // namespace
+
+QPoint TPlotSheet::PanelPlace() { return {FrameLeft, FrameTop}; }
+
+QImage TPlotSheet::Picture() const {
+  const QImage panel = PanelPicture();
+  if (panel.isNull()) return {};
+  // Drawn in the panel's own pixels, so that its picture comes in unchanged
+  // whatever the screen's scale.
+  const qreal ratio = panel.devicePixelRatio();
+  const QSize logical = (QSizeF(panel.size()) / ratio).toSize();
+  QImage framed(QSize(qRound((logical.width() + FrameLeft + FrameRight) * ratio),
+                      qRound((logical.height() + FrameTop + FrameBottom) * ratio)),
+                QImage::Format_RGB32);
+  framed.setDevicePixelRatio(ratio);
+  framed.fill(Qt::white);
+  QPainter painter(&framed);
+  painter.setPen(Qt::black);
+  const TQuantityLabel x = RecordColumnLabel(builtX_), y = RecordColumnLabel(builtY_);
+  const int width = logical.width() + FrameLeft + FrameRight;
+  painter.setFont(ViewFont(HeadingPixels + 3, true));
+  painter.drawText(QRect(0, 6, width, 30), Qt::AlignCenter, y.Name + " — " + x.Name);
+  painter.setFont(ViewFont(ViewTextPixels));
+  painter.drawText(QRect(0, 36, width, 22), Qt::AlignCenter,
+                   "Файл записи: " + QFileInfo(builtFile_).fileName());
+  painter.setFont(ViewFont(AxisTitlePixels, true));
+  painter.drawText(QRect(FrameLeft, FrameTop + logical.height() + 6, logical.width(), 28),
+                   Qt::AlignCenter, AxisTitleText(x));
+  DrawUpwardText(painter, QRect(8, FrameTop, 28, logical.height()), AxisTitleText(y));
+  painter.end();
+  // The panel's pixels as they are, not drawn through a painter's scaling.
+  const QPoint at(qRound(FrameLeft * ratio), qRound(FrameTop * ratio));
+  const QImage source = panel.convertToFormat(QImage::Format_RGB32);
+  for (int row = 0; row < source.height() && at.y() + row < framed.height(); ++row) {
+    const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(row));
+    auto* to = reinterpret_cast<QRgb*>(framed.scanLine(at.y() + row)) + at.x();
+    std::copy(from, from + std::min(source.width(), framed.width() - at.x()), to);
+  }
+  return framed;
 }
 
 void TPlotSheet::Build(char decimalSeparator, DravikBase::TPixel background) {
@@ -215,6 +265,10 @@ void TPlotSheet::Build(char decimalSeparator, DravikBase::TPixel background) {
     ~TShowAnyway() { sheet->ShowPlot(); }
   } show{this};
   DravikPlot::BuildPlot(fileName, options, decimalSeparator, background, view_);
+  // Complete: what the saved picture names.
+  builtX_ = options.ColumnX;
+  builtY_ = options.ColumnY;
+  builtFile_ = fileName_;
 }
 
 void TPlotSheet::ShowPlot() {

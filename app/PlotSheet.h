@@ -44,7 +44,13 @@ class TPlotSheet : public QWidget {
   void SetFileName(const QString& name);
   /// The picture of the last complete plot with its value labels, as the
   /// plot panel shows it; a null image before the first.
+  QImage PanelPicture() const;
+  /// The same picture as a worksheet takes it, framed: a title above, the
+  /// two quantities' names and units along their axes; a null image before
+  /// the first plot.
   QImage Picture() const;
+  /// Where the panel's picture lies in Picture(), in its pixels.
+  static QPoint PanelPlace();
   /// The Start button, the tab's default button while the settings show.
   TBitBtn* StartButton() const { return startButton_; }
   /// The picture of the plot panel.
@@ -76,6 +82,9 @@ class TPlotSheet : public QWidget {
   QFileDialog* openDialog_ = nullptr;
   QString fileName_;
   DravikPlot::TPlotView view_;
+  /// The columns and the file of the last complete plot.
+  int builtX_ = 0, builtY_ = 0;
+  QString builtFile_;
 };
 
 }  // namespace DravikApp

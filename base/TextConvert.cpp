@@ -208,6 +208,82 @@ std::string RealToText(long double x, char decimalSeparator) {
   return out;
 }
 
+std::string FixedToText(long double x, int decimals, char decimalSeparator) {
+  if (std::isnan(x)) return "NAN";
+  if (std::isinf(x)) return std::signbit(x) ? "-INF" : "INF";
+  decimals = decimals < 0 ? 0 : decimals > 30 ? 30 : decimals;
+  std::string out(64 + 4940, '\0');  // room for every finite long double
+  int length;
+  {
+    TFloatStateScope floatState;
+    TCLocaleScope locale;
+    fesetround(FE_TONEAREST);
+    length = std::snprintf(out.data(), out.size(), "%.*Lf", decimals, x);
+  }
+  out.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  // A negative value that rounds to zero is written without its sign.
+  if (!out.empty() && out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos)
+    out.erase(0, 1);
+  for (char& c : out)
+    if (c == '.') c = decimalSeparator;
+  return out;
+}
+
+std::string ShortRealToText(long double x, int digits, char decimalSeparator) {
+  switch (std::fpclassify(x)) {
+    case FP_NAN:
+      return "NAN";
+    case FP_INFINITE:
+      return std::signbit(x) ? "-INF" : "INF";
+    case FP_ZERO:
+    case FP_SUBNORMAL:
+      return "0";
+    default:
+      break;
+  }
+  digits = digits < 1 ? 1 : digits > 15 ? 15 : digits;
+  // d.ddd...e[+-]x, rounded to nearest at the last digit kept.
+  char buffer[64];
+  {
+    TFloatStateScope floatState;
+    TCLocaleScope locale;
+    fesetround(FE_TONEAREST);
+    std::snprintf(buffer, sizeof buffer, "%.*Le", digits - 1, std::fabs(x));
+  }
+  std::string mantissa;
+  const char* p = buffer;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') mantissa += *p;
+  const int power = std::atoi(p + 1);  // x = d.ddd x 10^power
+  while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+  const int count = static_cast<int>(mantissa.size());
+
+  std::string out = std::signbit(x) ? "-" : "";
+  if (power >= -4 && power < digits) {
+    if (power >= 0) {
+      for (int k = 0; k <= power; ++k) out += k < count ? mantissa[k] : '0';
+      if (count > power + 1) {
+        out += decimalSeparator;
+        out.append(mantissa, static_cast<std::size_t>(power + 1));
+      }
+    } else {
+      out += '0';
+      out += decimalSeparator;
+      out.append(static_cast<std::size_t>(-power - 1), '0');
+      out += mantissa;
+    }
+  } else {
+    out += mantissa[0];
+    if (count > 1) {
+      out += decimalSeparator;
+      out.append(mantissa, 1);
+    }
+    out += 'E';
+    out += std::to_string(power);
+  }
+  return out;
+}
+
 std::string IntToText(std::int64_t value) { return std::to_string(value); }
 
 std::string CountText(std::int64_t count, const char* one, const char* few, const char* many) {

@@ -30,6 +30,17 @@ std::int32_t TextToInt(const std::string& text);
 /// "0", "INF", "-INF", "NAN".
 std::string RealToText(long double x, char decimalSeparator);
 
+/// x in fixed notation with exactly `decimals` digits after the separator
+/// (0 to 30), rounded to nearest; never "-0". For the labels of round ticks,
+/// whose digits the caller knows.
+std::string FixedToText(long double x, int decimals, char decimalSeparator);
+
+/// The general format with `digits` significant digits (1 to 15), for
+/// numbers read at a glance: fixed notation from 0.0001 up to below
+/// 10^digits, scientific otherwise, as RealToText writes it ("1,5E-5");
+/// "0", "INF", "-INF", "NAN".
+std::string ShortRealToText(long double x, int digits, char decimalSeparator);
+
 /// A whole number as plain decimal text.
 std::string IntToText(std::int64_t value);
 

@@ -16,31 +16,18 @@ namespace {
 
 constexpr long double NoNumber = std::numeric_limits<long double>::quiet_NaN();
 
-constexpr std::string_view Names[LiveQuantities] = {
-    "Время",
-    "Ср. скорость",
-    "Кв. скорость",
-    "Давление",
-    "Дисперсия",
-    "Температура",
-    "Частота",
-    "Кол-во жидкости",
-    "Кол-во газа",
-    "T жидкости",
-    "T газа",
-    "Полная E",
-    "Подведенная E",
-    "Потенциальная E",
-    "Кинетическая E",
-    "Погрешность к <Ek>, %",
-    "Давление за окно",
-    "Наибольший кластер",
-    "В кластерах",
-    "Вне кластеров",
-    "T в кластерах",
-    "T вне кластеров",
-    "Расстояние КС",
-    "Дисперсия скоростей / (kT/m)",
+// Units as the indicators give the same kinds of number: kelvin, the
+// record's pressure (force per length of wall), percent.
+constexpr TAddedQuantity Added[LiveQuantities - FirstAddedQuantity] = {
+    {"Погрешность к <Ek>", "%"},
+    {"Давление за окно", "дин/см"},
+    {"Наибольший кластер", "", true},
+    {"В кластерах", "", true},
+    {"Вне кластеров", "", true},
+    {"T в кластерах", "К"},
+    {"T вне кластеров", "К"},
+    {"Расстояние КС", ""},
+    {"Дисперсия скоростей / (kT/m)", ""},
 };
 
 constexpr std::string_view Keys[LiveQuantities] = {
@@ -79,7 +66,13 @@ long double Quiet(F&& f) {
 
 }  // namespace
 
-std::string_view LiveQuantityName(int quantity) { return Names[quantity]; }
+const TAddedQuantity& AddedQuantity(int quantity) {
+  return Added[quantity - FirstAddedQuantity];
+}
+
+std::string_view LiveQuantityName(int quantity) {
+  return quantity < FirstAddedQuantity ? std::string_view() : AddedQuantity(quantity).Name;
+}
 std::string_view LiveQuantityKey(int quantity) { return Keys[quantity]; }
 
 void TSeries::Append(long double value) {
@@ -153,6 +146,7 @@ void TLiveSeries::RunSetUp() {
   clusters_ = TClusterCount{};
   speedStats_ = TSpeedStats{};
   measuredCycle_ = 0;
+  lastCycle_ = 0;
   ++generation_;
 }
 
@@ -162,6 +156,7 @@ void TLiveSeries::CycleDone() {
   std::fexcept_t flags;
   std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
 
+  lastCycle_ = CurrentCycles;
   kineticSum_ += CurrentFullEk;
   ++kineticCycles_;
   const long double meanKinetic = kineticSum_ / kineticCycles_;
@@ -216,7 +211,7 @@ void TLiveSeries::Measure() {
     ruleGas_[k] = IsGas(Atoms[k]) ? 1 : 0;
     moleculeSpeeds_[k] = std::hypot(Atoms[k].VX, Atoms[k].VY);
   }
-  measuredCycle_ = CurrentCycles;
+  measuredCycle_ = lastCycle_ > 0 ? lastCycle_ : CurrentCycles;
   latest_[LiveLargestCluster] = clusters_.Largest;
   latest_[LiveCondensedCount] = clusters_.Condensed;
   latest_[LiveRestCount] = clusters_.Rest;

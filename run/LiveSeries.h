@@ -60,8 +60,25 @@ enum TLiveQuantity : int {
 /// gives.
 inline constexpr int FirstMeasuredQuantity = LiveLargestCluster;
 
-/// The quantity's name (UTF-8) as the views list it; the run-record's are
-/// the plotting tab's names.
+/// The first quantity the run-record does not hold. The record's fifteen
+/// have their names and units beside the record's columns
+/// (DravikPlot::RecordColumnNames and RecordColumnUnits), which this floor
+/// does not see: the window puts the two tables together.
+inline constexpr int FirstAddedQuantity = LiveEnergyError;
+
+/// An added quantity's name and unit (UTF-8) as the views show them, the
+/// unit empty for a number of no unit; whether its values are counts of
+/// molecules, which an axis shows in whole numbers.
+struct TAddedQuantity {
+  std::string_view Name;
+  std::string_view Unit;
+  bool Count = false;
+};
+/// The added quantity (FirstAddedQuantity to LiveQuantities - 1).
+const TAddedQuantity& AddedQuantity(int quantity);
+
+/// The added quantity's name; empty for the record's fifteen (see
+/// FirstAddedQuantity).
 std::string_view LiveQuantityName(int quantity);
 /// A short name without blanks, for the columns of a text table.
 std::string_view LiveQuantityKey(int quantity);
@@ -141,9 +158,12 @@ class TLiveSeries : public IRunObserver {
   const DravikCore::TSpeedStats& SpeedStats() const { return speedStats_; }
   /// The cycle of the latest measurement; 0 for none in this run.
   std::int32_t MeasuredCycle() const { return measuredCycle_; }
+  /// The cycle last done in this run; 0 before the first.
+  std::int32_t LastCycle() const { return lastCycle_; }
 
   /// Takes the speed distribution and the cluster count of the model's
-  /// state now.
+  /// state now, as that of the cycle last done (the run's counter may have
+  /// moved on past a Stop; the molecules have not).
   void Measure();
 
  private:
@@ -172,6 +192,7 @@ class TLiveSeries : public IRunObserver {
   DravikCore::TClusterCount clusters_;
   DravikCore::TSpeedStats speedStats_;
   std::int32_t measuredCycle_ = 0;
+  std::int32_t lastCycle_ = 0;
 };
 
 }  // namespace DravikRun
