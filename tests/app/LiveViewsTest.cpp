@@ -3,14 +3,23 @@
 // hidden, they measure nothing, and a user who never opens them sees the
 // window as before.
 #include <QComboBox>
+#include <QFileDialog>
+#include <QImageReader>
 #include <QLabel>
+#include <QMenu>
+#include <QSpinBox>
+#include <utility>
+#include <vector>
 
 #include "app/GraphWidget.h"
 #include "app/LiveViews.h"
 #include "app/SpeedHistogram.h"
+#include "app/Worksheet.h"
+#include "base/TextConvert.h"
 #include "model/DravikCore.h"
 #include "model/PhaseClusters.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace DravikAppTest {
 namespace {
@@ -114,6 +123,166 @@ TEST_F(LiveViewsTest, HiddenViewsKeepTheSeriesButMeasureNothing) {
   EXPECT_EQ(live.Samples(), 30u);
   EXPECT_FALSE(live.Series(DravikRun::LiveLargestCluster).Any);
   EXPECT_TRUE(live.Series(DravikRun::LiveWindowPressure).Any);
+}
+
+/// Every text of a view lies inside it, whole, and no two overlap.
+void ExpectTextsFit(const std::vector<QRect>& boxes, const QSize& size) {
+  ASSERT_FALSE(boxes.empty());
+  const QRect inside(QPoint(0, 0), size);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_TRUE(inside.contains(boxes[i])) << i << ": " << boxes[i].x() << "," << boxes[i].y()
+                                           << " " << boxes[i].width() << "x" << boxes[i].height();
+    for (std::size_t j = i + 1; j < boxes.size(); ++j)
+      EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " and " << j;
+  }
+}
+
+// The axes' numbers of a graph fit in it, whatever the values: times far
+// below and above the usual, counts in the billions or hardly moving, a
+// constant; at the least size the window gives a graph and at a wide one.
+TEST(LiveGraph, EveryLabelFitsForExtremeValues) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<long double, std::int32_t>> samples;  // time, liquid count
+  } cases[] = {
+      {"tiny times, counts in the billions", {{1e-300L, 0}, {3.3e-299L, 2000000000}}},
+      {"huge times of both signs", {{-9.87e301L, 4839}, {1.2345e300L, 4840}}},
+      {"a temperature-like range", {{21262.4L, 998}, {21263.1L, 1000}}},
+      {"constants", {{7, 5}, {7, 5}}},
+      {"one sample", {{-2.5e-13L, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLiveSeries live;
+    live.RunSetUp();
+    for (const auto& [time, count] : c.samples) {
+      DravikCore::CurrentTime = time;
+      DravikCore::CurrentPhase1Count = count;
+      ++DravikCore::CurrentCycles;
+      live.CycleDone();
+    }
+    DravikApp::TGraphWidget graph(live, ',', nullptr);
+    graph.setFont(DravikApp::ViewFont(DravikApp::ViewTextPixels));
+    graph.SetQuantities(DravikRun::LiveLiquidCount, DravikRun::LiveTime);
+    for (const QSize size : {graph.minimumSize(), QSize(1000, 320)}) {
+      graph.resize(size);
+      graph.grab();
+      ExpectTextsFit(graph.TextBoxes(), size);
+      EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(graph.GuideBox()));
+    }
+  }
+}
+
+class LiveViewsPauseTest : public LiveViewsTest {
+ protected:
+  /// The right button over the widget, as the platform delivers it to its
+  /// window, and the menu's first item chosen with the left button.
+  QString ChooseFromContextMenu(QWidget* widget) {
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::RightButton, {},
+                      widget->mapTo(widget->window(), widget->rect().center()));
+    QMenu* menu = nullptr;
+    for (int i = 0; i < 100 && menu == nullptr; ++i) {
+      QTest::qWait(10);
+      menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    if (menu == nullptr || menu->actions().isEmpty()) return {};
+    const QString text = menu->actions().constFirst()->text();
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                      menu->actionGeometry(menu->actions().constFirst()).center());
+    return text;
+  }
+  DravikTestSupport::TTempDir dir;
+};
+
+// A run paused between two of the views' redraws: the views catch up with
+// the paused cycle, so the cycle they measured is the one the window shows,
+// and each part of the histogram counts what the table beside it says.
+// There the user saves a graph from its menu and asks for the guide.
+TEST_F(LiveViewsPauseTest, APauseShowsItsOwnCycleAndAGraphIsSavedFromItsMenu) {
+  Views()->Open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Views()));
+  Click("ViewPauseAtCheckBox");
+  Find<QSpinBox>("ViewPauseAtEdit")->setValue(57);
+  const QString path = QString::fromStdString(dir.File("graph.png"));
+  QStringList titles, anchors;
+  Views()->ExecSaveDialog = [&](QFileDialog& dialog) {
+    titles << dialog.windowTitle();
+    dialog.selectFile(path);
+    static_cast<QDialog&>(dialog).accept();
+  };
+  QStringList viewErrors;
+  Views()->ShowError = [&](const QString& message) { viewErrors << message; };
+  QObject::connect(Views(), &TLiveViews::guideRequested,
+                   [&](const QString& anchor) { anchors << anchor; });
+
+  struct {
+    int pausedAt = 0, measuredAt = 0, waited = 0;
+    QString shownMeasured, menuItem;
+    std::vector<std::pair<int, QString>> partCounts;  // histogram total, table text
+    QStringList headings;
+    QImage saved, expected;
+  } seen;
+  TEventScript script([&] {
+    if (!form->RunController().Paused()) return true;
+    // The views catch up once their spacing since the last redraw is over.
+    if (Views()->Series().MeasuredCycle() != Cycles() && ++seen.waited < 200) {
+      QTest::qWait(5);
+      return true;
+    }
+    seen.pausedAt = Cycles();
+    seen.measuredAt = Views()->Series().MeasuredCycle();
+    seen.shownMeasured = Find<QLabel>("LiveViewsValue12")->text();  // "Замер в цикле"
+    // Each part against its row of the table: all, the rule's liquid and
+    // gas, in clusters and outside.
+    const char* const rows[] = {nullptr, "LiveViewsValue8", "LiveViewsValue9", "LiveViewsValue4",
+                                "LiveViewsValue5"};
+    auto* parts = Find<QComboBox>("LiveViewsPartBox");
+    for (int part = 0; part < DravikApp::TSpeedHistogramView::Parts; ++part) {
+      parts->setCurrentIndex(part);
+      Views()->Histogram()->grab();
+      const int total = Views()->Histogram()->Histogram().Total;
+      seen.partCounts.emplace_back(total, rows[part] ? Find<QLabel>(rows[part])->text()
+                                                     : QString::number(DravikCore::ConstN));
+      seen.headings << Views()->Histogram()->Heading();
+      ExpectTextsFit(Views()->Histogram()->TextBoxes(), Views()->Histogram()->size());
+    }
+    for (int i = 0; i < TLiveViews::Graphs; ++i)
+      ExpectTextsFit(Views()->Graph(i)->TextBoxes(), Views()->Graph(i)->size());
+    DravikApp::TGraphWidget* graph = Views()->Graph(0);
+    seen.menuItem = ChooseFromContextMenu(graph);
+    seen.expected = graph->WorksheetPicture();
+    const QRect guide = graph->GuideBox();
+    QTest::mouseClick(Views()->windowHandle(), Qt::LeftButton, {},
+                      graph->mapTo(Views(), guide.center()));
+    Click("ViewStartButton");
+    return false;
+  });
+  Click("ViewStartButton");
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  EXPECT_TRUE(viewErrors.isEmpty()) << viewErrors.join("; ").toStdString();
+  EXPECT_EQ(seen.pausedAt, 57);
+  EXPECT_EQ(seen.measuredAt, 57);
+  EXPECT_EQ(seen.shownMeasured, "57");
+  ASSERT_EQ(seen.partCounts.size(), 5u);
+  for (std::size_t part = 0; part < seen.partCounts.size(); ++part) {
+    SCOPED_TRACE(part);
+    EXPECT_EQ(QString::number(seen.partCounts[part].first), seen.partCounts[part].second);
+    EXPECT_EQ(seen.headings[static_cast<qsizetype>(part)],
+              DravikApp::TSpeedHistogramView::PartName(static_cast<int>(part)) + ": " +
+                  QString::fromStdString(DravikBase::CountText(seen.partCounts[part].first,
+                                                               "молекула", "молекулы",
+                                                               "молекул")));
+  }
+  // The graph's menu saved its worksheet picture through the dialog.
+  EXPECT_EQ(seen.menuItem, "Сохранить рисунок…");
+  EXPECT_EQ(titles, QStringList{"Сохранить рисунок"});
+  QImageReader reader(path, "png");
+  const QImage saved = reader.read();
+  ASSERT_FALSE(saved.isNull()) << reader.errorString().toStdString();
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+            seen.expected.convertToFormat(QImage::Format_RGB32));
+  // The "?" of the legend asks for the guide's section on the graphs.
+  EXPECT_EQ(anchors, QStringList{DravikApp::TGraphWidget::GuideAnchor});
 }
 
 }  // namespace

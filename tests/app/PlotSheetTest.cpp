@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <vector>
 
+#include "app/PlotSheet.h"
 #include "plot/RunRecord.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -216,6 +218,58 @@ TEST_F(PlotSheetTest, AFailedFileStepIsReportedAndKeepsThePreviousPlot) {
   // The selections stay as the user left them.
   ClickAt("PlotMainPanel", QPoint(1007, 10));
   EXPECT_EQ(Find<TDropDownBox>("PlotOYComboBox")->currentText(), "Скорость");
+}
+
+// "Сохранить рисунок…" writes the tab's picture exactly as the tab shows
+// it, labels included, in a frame that names the plot and its two axes with
+// their units; the picture on the tab stays as it was.
+TEST_F(PlotSheetTest, TheSavedPlotIsTheTabsPictureFramedWithNamesAndUnits) {
+  Choose(WriteRecord("heating.bin", 8,
+                     {{DravikPlot::ColumnTime, {0, 1e-13L, 2e-13L, 3e-13L, 4e-13L, 5e-13L, 6e-13L, 7e-13L}},
+                      {DravikPlot::ColumnTemperature, {3, 5, 4, 8, 9, 12, 11, 15}}}));
+  Find<TDropDownBox>("PlotOYComboBox")->SetItemIndex(DravikPlot::ColumnTemperature);
+  Click("PlotStartButton");
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  const QImage shown = Find<DravikApp::TImage>("PlotMainScreen")->Image();
+  const QImage panel = Find("PlotMainPanel")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ClickAt("PlotMainPanel", QPoint(1007, 10));  // back to the settings, where the button is
+
+  const QString path = dir.filePath("plot.png");
+  form->ExecSaveDialog = [path](QFileDialog& dialog) {
+    dialog.selectFile(path);
+    static_cast<QDialog&>(dialog).accept();
+  };
+  Click("PlotSaveButton");
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  QImageReader reader(path, "png");
+  const QImage saved = reader.read().convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(saved.isNull()) << reader.errorString().toStdString();
+
+  // The plot region, pixel for pixel: the panel with its labels, and in it
+  // the tab's picture at (5, 5) where no label lies over it.
+  const QPoint at = DravikApp::TPlotSheet::PanelPlace();
+  ASSERT_GE(saved.width(), at.x() + panel.width());
+  ASSERT_GE(saved.height(), at.y() + panel.height());
+  EXPECT_EQ(saved.copy(QRect(at, panel.size())), panel);
+  const QRect clear(100, 20, 900, 60);  // right of the Y labels, between two of them
+  EXPECT_EQ(saved.copy(clear.translated(at + QPoint(5, 5))),
+            shown.convertToFormat(QImage::Format_RGB32).copy(clear));
+  EXPECT_EQ(Find<DravikApp::TImage>("PlotMainScreen")->Image(), shown);
+
+  // The frame has text above, left of and below the plot: dark pixels on white.
+  const auto inked = [&saved](const QRect& area) {
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (qGray(saved.pixel(x, y)) < 100) ++dark;
+    return dark;
+  };
+  EXPECT_GT(inked(QRect(0, 0, saved.width(), at.y())), 200);  // the title and the file
+  EXPECT_GT(inked(QRect(0, at.y(), at.x(), panel.height())), 100);  // "Температура, К"
+  EXPECT_GT(inked(QRect(at.x(), at.y() + panel.height(), panel.width(),
+                        saved.height() - at.y() - panel.height())),
+            100);  // "Время, с"
+  EXPECT_EQ(saved.pixel(1, 1), qRgb(255, 255, 255));
 }
 
 }  // namespace
