@@ -183,8 +183,12 @@ void TGraphWidget::Paint(QPainter& painter, const QColor& background) {
       tm.elidedText(AxisTitleText(xLabel, xTicks.Power), Qt::ElideRight, plot.width());
   Text(painter, QRect(plot.left(), h - Pad / 2 - tm.height(), plot.width(), tm.height()),
        Qt::AlignHCenter | Qt::AlignVCenter, xTitle);
-  const QString yTitle =
-      tm.elidedText(AxisTitleText(yLabel, yTicks.Power), Qt::ElideRight, plot.height());
+  // Where the Y axis is too short for its full name, it keeps the power of
+  // ten and the unit, which its numbers need; the legend names the series.
+  QString yTitle = AxisTitleText(yLabel, yTicks.Power);
+  if (tm.horizontalAdvance(yTitle) > plot.height() && yTitle.startsWith(yLabel.Name + ", "))
+    yTitle = yTitle.mid(yLabel.Name.size() + 2);
+  yTitle = tm.elidedText(yTitle, Qt::ElideRight, plot.height());
   const QRect yTitleBox(Pad, plot.top(), tm.height(), plot.height());
   DrawUpwardText(painter, yTitleBox, yTitle);
   {

@@ -154,15 +154,17 @@ void TSpeedHistogramView::Paint(QPainter& painter, const QColor& background) {
   // The statistics, then the legend: the bars and the law's curve.
   painter.setFont(numbers);
   int top = Pad / 2 + hm.height() + 2;
-  const QString stats =
-      QString("Расстояние КС %1; дисперсия скоростей / (kT/m) %2 (закон: %3)")
-          .arg(QString::fromStdString(DravikBase::FixedToText(stats_.KsDistance, 3, separator_)),
-               QString::fromStdString(DravikBase::FixedToText(stats_.VarianceRatio, 3, separator_)),
-               QString::fromStdString(
-                   DravikBase::FixedToText(DravikCore::MaxwellVarianceRatio(), 3, separator_)));
-  Text(painter, QRect(Pad, top, w - 2 * Pad, nm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-       nm.elidedText(stats, Qt::ElideRight, w - 2 * Pad));
-  top += nm.height() + 2;
+  const auto fixed = [this](long double value) {
+    return QString::fromStdString(DravikBase::FixedToText(value, 3, separator_));
+  };
+  for (const QString& line :
+       {"Расстояние КС от закона: " + fixed(stats_.KsDistance),
+        "Дисперсия скоростей / (kT/m): " + fixed(stats_.VarianceRatio) + " (у закона " +
+            fixed(DravikCore::MaxwellVarianceRatio()) + ")"}) {
+    Text(painter, QRect(Pad, top, w - 2 * Pad, nm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+         nm.elidedText(line, Qt::ElideRight, w - 2 * Pad));
+    top += nm.height() + 2;
+  }
   const int swatch = 24;
   const QString barsText = "молекулы в интервале скорости";
   const QString lawText =
