@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -226,7 +227,10 @@ bool TGuideSheet::ShowGuideFile(const QString& file) {
 
 void TGuideSheet::FitPictures() {
   QTextDocument* document = browser_->document();
-  const int widest = browser_->viewport()->width() - 2 * static_cast<int>(document->documentMargin()) - 4;
+  // From the browser's own width: its page may not be laid out yet.
+  const int page = browser_->width() - 2 * browser_->frameWidth() -
+                   browser_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, browser_);
+  const int widest = page - 2 * static_cast<int>(document->documentMargin()) - 4;
   for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();

@@ -72,8 +72,11 @@ TEST_F(GuideTest, ShowsTheGuideWithItsPicturesInTheWindowsFont) {
       QImage picture = resource.value<QImage>();
       if (picture.isNull()) picture.loadFromData(resource.toByteArray());
       EXPECT_FALSE(picture.isNull()) << image.name().toStdString();
-      EXPECT_GT(image.width(), 0);
-      EXPECT_LE(image.width(), page);
+      // A window's picture fills the page's width, and no more.
+      if (picture.width() >= page) {
+        EXPECT_GT(image.width(), page * 0.9);
+        EXPECT_LE(image.width(), page);
+      }
       ++pictures;
     }
   }
