@@ -86,6 +86,8 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     // plotting tab offers the file just written.
     replaceAgreed_ = false;
     plotSheet_->SetFileName(QFile::decodeName(result.Output.c_str()));
+    recordedFile_ = QFile::decodeName(result.Output.c_str());
+    viewSheet_->Recording().Export->setEnabled(true);
     // What took the name during the run was left alone; the user is told
     // where the record went instead (on standard error above, when the
     // program is ending).
@@ -144,7 +146,7 @@ void TMainForm::CreateForm() {
   // forwards handlers to.
   new TEmptySheet(pageControl_, "TestSheet", " Тест ", "TestStartPanel");
   new TEmptySheet(pageControl_, "OptionsSheet", " Настройки ", "OptionsStartPanel");
-  new TEmptySheet(pageControl_, "InfoSheet", " Справка ", "InfoStartPanel");
+  guideSheet_ = new TGuideSheet(pageControl_, GuideFile());
   new TVersionSheet(pageControl_);
   new TAboutSheet(pageControl_);
   pageControl_->SetActivePageIndex(0);

@@ -27,6 +27,8 @@ class QImage;
 
 namespace DravikApp {
 
+class TGuideSheet;
+
 /// The main window. All program code runs in its event handlers, on the one
 /// user-interface thread; a run's loop lets the window's events through once
 /// per cycle, so the other handlers may run nested inside a Start.
@@ -81,6 +83,9 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   void ViewRecordFileButtonClick();
   /// The recording switched on or off; on without a file asks for one.
   void ViewRecordToggled(bool on);
+  /// The last record written, as a spreadsheet book (.xlsx) chosen through
+  /// the save dialog.
+  void ViewRecordExportButtonClick();
   /// The current frame of the demonstration, and the plotting tab's picture
   /// with its value labels, saved as PNG through the save dialog.
   void SaveFramePicture();
@@ -99,6 +104,12 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   /// progress the process ends here with status 1 (Qt's on a broken
   /// display), before the static objects the model's threads use go.
   void KeepRecordingAtExit() noexcept;
+
+  /// The help tab shown at the guide's section with the given anchor (the
+  /// heading as a link to it spells it, "time-step-policies-and-the-limiter").
+  void ShowGuideSection(const QString& anchor);
+  /// The help tab with the guide for a lesson.
+  TGuideSheet* GuideSheet() const { return guideSheet_; }
 
   /// The recording of the runs (see TRunRecording).
   const DravikRecord::TRunRecording& Recording() const { return recording_; }
@@ -190,6 +201,7 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   TPageControl* pageControl_ = nullptr;
   TViewSheet* viewSheet_ = nullptr;
   TPlotSheet* plotSheet_ = nullptr;
+  TGuideSheet* guideSheet_ = nullptr;
   TLiveViews* liveViews_ = nullptr;
 
   /// Whether input addressed to the widget may act while model work runs:
@@ -204,6 +216,8 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   /// user has agreed to its replacement since it last took a record.
   QString recordFile_;
   bool replaceAgreed_ = false;
+  /// The file the last recording went to; empty before any.
+  QString recordedFile_;
   /// The plotting tab's file whose look as a run record was last checked.
   std::string checkedPlotFile_;
 

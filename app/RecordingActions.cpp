@@ -13,6 +13,7 @@
 
 #include "app/DravikMain.h"
 #include "base/AtomicFile.h"
+#include "record/XlsxExport.h"
 
 namespace DravikApp {
 
@@ -60,6 +61,25 @@ void TMainForm::ViewRecordToggled(bool on) {
   ViewRecordFileButtonClick();
   // Without a file there is nothing to record to.
   if (recordFile_.isEmpty()) viewSheet_->Recording().Record->setChecked(false);
+}
+
+void TMainForm::ViewRecordExportButtonClick() {
+  Guarded([this] {
+    if (recordedFile_.isEmpty()) return;
+    QString start = recordedFile_;
+    if (start.endsWith(".rec")) start.chop(4);
+    const QString name = ChooseSaveFile("Сохранить запись как книгу xlsx",
+                                        "Книги xlsx (*.xlsx);;Все файлы (*)", "xlsx",
+                                        start + ".xlsx");
+    if (name.isEmpty()) return;
+    // The dialog has asked before an existing file is replaced.
+    const DravikRecord::TXlsxResult result =
+        DravikRecord::WriteXlsxFile(LocalName(recordedFile_), LocalName(name), true);
+    if (!result.File.AsAsked) {
+      ShowError("На месте «" + name + "» появился другой файл; он оставлен как есть, а книга "
+                "сохранена в «" + QFile::decodeName(result.File.Name.c_str()) + "».");
+    }
+  });
 }
 
 bool TMainForm::TakeRecordingSettings() {

@@ -117,6 +117,8 @@ void TMainForm::CreateViewSheet() {
           &TMainForm::ViewSystemDefaultButtonClick);
   connect(viewSheet_, &TViewSheet::RecordFileClicked, this, &TMainForm::ViewRecordFileButtonClick);
   connect(viewSheet_, &TViewSheet::RecordToggled, this, &TMainForm::ViewRecordToggled);
+  connect(viewSheet_, &TViewSheet::RecordExportClicked, this,
+          &TMainForm::ViewRecordExportButtonClick);
   connect(viewSheet_, &TViewSheet::ViewsClicked, this, &TMainForm::ViewViewsButtonClick);
 }
 
@@ -253,8 +255,15 @@ void TViewSheet::CreateRecordingStrip(QWidget* panel) {
   r.PauseCycle->setGeometry(874, 12, 80, EditHeight);
   r.PauseCycle->setRange(1, std::numeric_limits<int>::max());
   r.PauseCycle->setValue(3000);
+  r.Export = new QPushButton("xlsx…", panel);
+  r.Export->setObjectName("ViewRecordExportButton");
+  r.Export->setGeometry(958, 10, 46, 25);
+  r.Export->setAutoDefault(false);
+  r.Export->setEnabled(false);
+  r.Export->setToolTip("Сохранить последнюю запись как книгу xlsx для электронных таблиц");
   ShowRecordFile(QString());
   connect(r.ChooseFile, &QPushButton::clicked, this, &TViewSheet::RecordFileClicked);
+  connect(r.Export, &QPushButton::clicked, this, &TViewSheet::RecordExportClicked);
   connect(r.Record, &QCheckBox::toggled, this, &TViewSheet::RecordToggled);
 }
 

@@ -30,6 +30,7 @@ struct TRecordingControls {
   QSpinBox* Every = nullptr;          ///< cycles per row, from 1
   QCheckBox* PauseAt = nullptr;       ///< "Пауза на цикле"
   QSpinBox* PauseCycle = nullptr;     ///< the checkpoint cycle, from 1
+  QPushButton* Export = nullptr;      ///< "xlsx…": the last record as a book, once there is one
 };
 
 class TViewSheet : public QWidget {
@@ -64,6 +65,7 @@ class TViewSheet : public QWidget {
   void SystemDefaultClicked();
   void RecordFileClicked();
   void RecordToggled(bool on);
+  void RecordExportClicked();
   void ViewsClicked();
 
  private:

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/AtomicFile.h"
 #include "record/RecordRow.h"
@@ -20,6 +21,13 @@ struct TCsvFormat {
 
 /// The format for a locale whose decimal separator is decimalSeparator.
 TCsvFormat CsvFormatFor(char decimalSeparator);
+/// The format with the field separator chosen (0: the locale's, as above):
+/// ';' or a tab keep the locale's decimal separator, ',' takes a point.
+TCsvFormat CsvFormatFor(char decimalSeparator, char field);
+
+/// The field separator a choice on the command line names: ";", "," or
+/// "tab" (or a tab itself); 0 for anything else.
+char CsvFieldSeparator(std::string_view choice);
 
 /// The shortest text of value that reads back (with the decimal separator
 /// put back to a point) to the same 80-bit value: "1,25e-13", "998", "inf",

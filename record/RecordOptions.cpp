@@ -6,11 +6,14 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "base/ParameterTable.h"
 #include "base/TextConvert.h"
 #include "record/AddedTable.h"
+#include "record/CsvExport.h"
+#include "record/XlsxExport.h"
 
 using DravikBase::TControl;
 
@@ -248,6 +251,28 @@ std::vector<TRecordOption> RecordOptionTable() {
           "to-csv", 0, "ЗАПИСЬ",
           {"не считать, а переписать готовый файл записи ЗАПИСЬ", "в таблицу CSV --output ФАЙЛ"},
           &TRecordOptions::ToCsv),
+      {.Name = "csv-separator",
+       .Kind = TValueKind::Text,
+       .Value = "РАЗД",
+       .Help = {"разделитель полей CSV: «;», «,» или tab (по умолчанию",
+                "«;» при десятичной запятой, «,» при точке); с «,» числа",
+                "пишутся с точкой"},
+       .Set =
+           [](TRecordOptions& options, const std::string& text, char) {
+             options.CsvSeparator = CsvFieldSeparator(text);
+             if (options.CsvSeparator == 0)
+               throw EUsageError("--csv-separator: «" + text + "» — не «;», не «,» и не tab");
+           }},
+      FileOption("xlsx", 0, "XLSX",
+                 {"записать и книгу xlsx для электронных таблиц: числа — числа",
+                  "в любой локали (округлённые до double), столбцы с единицами,",
+                  "лист добавленных величин (при --table ФАЙЛ) и график",
+                  "температуры от подведенной энергии"},
+                 &TRecordOptions::Xlsx),
+      FileOption("to-xlsx", 0, "ЗАПИСЬ",
+                 {"не считать, а переписать готовый файл записи ЗАПИСЬ",
+                  "в книгу xlsx --output ФАЙЛ"},
+                 &TRecordOptions::ToXlsx),
       TableOption({"ещё и таблица добавленных величин (строка на строку",
                    "записи): погрешность к <Ek>, давление за окно, кластеры,",
                    "расстояние КС до Максвелла"}),
@@ -274,19 +299,33 @@ TRecordOptions ParseOptions(const std::vector<std::string>& args, char separator
       ParseArguments(RecordOptionTable(), args, separator, options);
   if (options.Help) return options;
   CheckRecording(options, "не указан файл записи: --output ФАЙЛ");
+  if (!options.ToCsv.empty() && !options.ToXlsx.empty())
+    throw EUsageError("--to-csv и --to-xlsx: за один раз — что-то одно");
   if (!options.ToCsv.empty() && !options.Csv.empty())
     throw EUsageError("--to-csv пишет таблицу в --output; --csv с ним не нужен");
+  if (!options.ToXlsx.empty() && !options.Xlsx.empty())
+    throw EUsageError("--to-xlsx пишет книгу в --output; --xlsx с ним не нужен");
   // Converting a record runs nothing: an option of a run would be ignored
   // without a word.
-  if (!options.ToCsv.empty()) {
+  for (const auto& [option, what, own] :
+       {std::tuple{&options.ToCsv, "--to-csv только переводит запись в CSV", "csv-separator"},
+        std::tuple{&options.ToXlsx, "--to-xlsx только переводит запись в книгу xlsx", ""}}) {
+    if (option->empty()) continue;
     for (const std::string_view name : given) {
-      if (name != "to-csv" && name != "output" && name != "force")
-        throw EUsageError("--to-csv только переводит запись в CSV; --" + std::string(name) +
-                          " с ним не действует");
+      if (name != "to-csv" && name != "to-xlsx" && name != "output" && name != "force" &&
+          name != own)
+        throw EUsageError(std::string(what) + "; --" + std::string(name) + " с ним не действует");
     }
   }
+  if (options.CsvSeparator != 0 && options.Csv.empty() && options.ToCsv.empty())
+    throw EUsageError("--csv-separator действует только с --csv или --to-csv");
   if (!options.Csv.empty() && options.Csv == options.Output)
     throw EUsageError("--csv и --output называют один файл");
+  if (!options.Xlsx.empty() && options.Cycles / options.Every > MaxXlsxRows) {
+    throw EUsageError("строк получится " + std::to_string(options.Cycles / options.Every) +
+                      ", а в листе книги xlsx их помещается не больше " +
+                      std::to_string(MaxXlsxRows) + "; увеличьте --every");
+  }
   return options;
 }
 
@@ -396,9 +435,16 @@ std::string HelpText(char separator) {
          "открытии; параметров расчёта программа тогда не принимает.\n"
          "\n"
          "Таблица CSV пишется так, как её открывает электронная таблица в локали:\n"
-         "при десятичной запятой поля разделяет «;», при точке — «,»; каждое\n"
-         "значение — кратчайшей записью, которая читается обратно в то же\n"
-         "80-битное число.\n";
+         "при десятичной запятой поля разделяет «;», при точке — «,» (другой\n"
+         "разделитель: --csv-separator РАЗД); каждое значение — кратчайшей\n"
+         "записью, которая читается обратно в то же 80-битное число.\n"
+         "\n"
+         "Книга xlsx (--xlsx XLSX, --to-xlsx ЗАПИСЬ) открывается числами в любой\n"
+         "электронной таблице и любой локали: значения в ней округлены до double\n"
+         "и записаны 16 значащими цифрами; значение без такого числа (нет числа,\n"
+         "бесконечность, по модулю больше 1,797693134862315e308) оставляет\n"
+         "ячейку пустой. В листе помещается не больше 1048575 строк. Для\n"
+         "--to-xlsx ЗАПИСЬ правила те же, что для --to-csv ЗАПИСЬ.\n";
   return out.str();
 }
 

@@ -46,6 +46,13 @@ struct TRecordOptions {
   std::string Csv;
   /// A run-record file to turn into CSV at Output, instead of a run.
   std::string ToCsv;
+  /// The CSV's field separator: ';', ',' or a tab; 0 for the locale's.
+  char CsvSeparator = 0;
+  /// A spreadsheet book (.xlsx) of the record, and of the added quantities
+  /// with Table, written as the record is.
+  std::string Xlsx;
+  /// A run-record file to turn into a book at Output, instead of a run.
+  std::string ToXlsx;
   bool Help = false;
 };
 

@@ -10,6 +10,7 @@
 #include "record/AddedTable.h"
 #include "record/CsvExport.h"
 #include "record/RecordWriter.h"
+#include "record/XlsxExport.h"
 #include "run/RunController.h"
 
 namespace DravikRecord {
@@ -92,14 +93,20 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
   try {
     // Every output is judged, and its file made, before the run: a name that
     // will fail fails now, not after a long run.
-    DravikBase::CheckDistinct(
-        {{"--output", options.Output}, {"--csv", options.Csv}, {"--table", options.Table}});
+    DravikBase::CheckDistinct({{"--output", options.Output},
+                               {"--csv", options.Csv},
+                               {"--table", options.Table},
+                               {"--xlsx", options.Xlsx}});
     TRecordWriter writer(options.Output, options.Force);
     std::unique_ptr<TCsvWriter> csv;
     if (!options.Csv.empty())
-      csv = std::make_unique<TCsvWriter>(options.Csv, options.Force, CsvFormatFor(separator));
+      csv = std::make_unique<TCsvWriter>(options.Csv, options.Force,
+                                         CsvFormatFor(separator, options.CsvSeparator));
     std::unique_ptr<TAddedTable> table;
     if (!options.Table.empty()) table = std::make_unique<TAddedTable>(options.Table, options.Force);
+    std::unique_ptr<TXlsxWriter> xlsx;
+    if (!options.Xlsx.empty())
+      xlsx = std::make_unique<TXlsxWriter>(options.Xlsx, options.Force, table != nullptr);
     opened = true;
     THeadlessWindow window(options, separator, summary.Seed);
     DravikRun::TRunController controller(window);
@@ -147,6 +154,10 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
           writer.Append(row);
           if (csv) csv->Append(row);
           if (table) table->AddRow();
+          if (xlsx) {
+            xlsx->Append(row);
+            if (table) xlsx->AppendAdded(cycle, table->Series().Latest());
+          }
         } catch (const DravikBase::EFileError&) {
           // Each output's Failure() says which and why.
           controller.ViewStartButtonClick();
@@ -192,6 +203,7 @@ TRecordSummary RecordRun(const TRecordOptions& options, char separator, const TR
     summary.Outputs.push_back(CommitOutput("--output", writer));
     if (csv) summary.Outputs.push_back(CommitOutput("--csv", *csv));
     if (table) summary.Outputs.push_back(CommitOutput("--table", *table));
+    if (xlsx) summary.Outputs.push_back(CommitOutput("--xlsx", *xlsx));
     summary.Rows = writer.Rows();
     summary.Cycles = cycle;
     summary.Interrupted = interrupted;

@@ -17,6 +17,7 @@
 #include "record/RecordOptions.h"
 #include "record/Recorder.h"
 #include "record/StepLimits.h"
+#include "record/XlsxExport.h"
 
 namespace {
 
@@ -61,9 +62,9 @@ int Report(const char* message, int status) {
 
 /// The CSV of the record `from` at `to`; 0, or the exit status of the error
 /// after reporting it.
-int WriteCsv(const std::string& from, const std::string& to, bool replace, char separator) {
+int WriteCsv(const std::string& from, const std::string& to, bool replace, TCsvFormat format) {
   try {
-    const TCsvResult result = WriteCsvFile(from, to, replace, CsvFormatFor(separator));
+    const TCsvResult result = WriteCsvFile(from, to, replace, format);
     if (!result.File.AsAsked) {
       std::fprintf(stderr,
                    "dravik-record: на месте «%s» появился другой файл; он оставлен как есть, а "
@@ -73,6 +74,32 @@ int WriteCsv(const std::string& from, const std::string& to, bool replace, char 
     }
     std::fprintf(stderr, "dravik-record: «%s»: строк %lld\n", result.File.Name.c_str(),
                  static_cast<long long>(result.Rows));
+    return 0;
+  } catch (const DravikBase::EFileRefused& error) {
+    return Report(error.what(), 2);
+  } catch (const std::exception& error) {
+    return Report(error.what(), 1);
+  }
+}
+
+/// The book of the record `from` at `to`, as WriteCsv.
+int WriteXlsx(const std::string& from, const std::string& to, bool replace) {
+  try {
+    const TXlsxResult result = WriteXlsxFile(from, to, replace);
+    const std::string empty =
+        result.EmptyCells > 0
+            ? "; пустых ячеек (значение без числа в double): " + std::to_string(result.EmptyCells)
+            : "";
+    if (!result.File.AsAsked) {
+      std::fprintf(stderr,
+                   "dravik-record: на месте «%s» появился другой файл; он оставлен как есть, а "
+                   "книга записана в «%s»: строк %lld%s\n",
+                   to.c_str(), result.File.Name.c_str(), static_cast<long long>(result.Rows),
+                   empty.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "dravik-record: «%s»: строк %lld%s\n", result.File.Name.c_str(),
+                 static_cast<long long>(result.Rows), empty.c_str());
     return 0;
   } catch (const DravikBase::EFileRefused& error) {
     return Report(error.what(), 2);
@@ -111,8 +138,11 @@ int main(int argc, char** argv) {
     std::fputs(HelpText(separator).c_str(), stdout);
     return 0;
   }
-  if (!options.ToCsv.empty())
-    return WriteCsv(options.ToCsv, options.Output, options.Force, separator);
+  if (!options.ToCsv.empty()) {
+    return WriteCsv(options.ToCsv, options.Output, options.Force,
+                    CsvFormatFor(separator, options.CsvSeparator));
+  }
+  if (!options.ToXlsx.empty()) return WriteXlsx(options.ToXlsx, options.Output, options.Force);
 
   // Ctrl-C and its kin end the run and keep its rows; a second one leaves
   // nothing. Each blocks the others while it is handled. A file size limit

@@ -75,6 +75,8 @@ debs=("$tmp"/package/dravik_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single package"
 deb=${debs[0]}
 dpkg-deb --field "$deb" Package Version Depends
+# The spreadsheet books are written through Debian's libxlsxwriter.
+dpkg-deb --field "$deb" Depends | grep -q 'libxlsxwriter' || fail "the package does not depend on libxlsxwriter"
 
 # Every tag down to the pedantic ones is shown; an error or a warning fails.
 tags=$(lintian --info --pedantic --tag-display-limit 0 --fail-on none "$deb")

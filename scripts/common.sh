@@ -2,7 +2,7 @@
 # (apt-get as root, sudo otherwise) and configures and builds a Release build.
 
 DRAVIK_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev fonts-liberation2
-                 qt6-translations-l10n)
+                 qt6-translations-l10n libxlsxwriter-dev pkgconf)
 
 # Only the install check of CI needs these: the validators of the desktop
 # files, dpkg-shlibdeps for the package's dependencies, man, and lintian for

@@ -329,7 +329,7 @@ TEST_F(LayoutTest, PanelsShownWhenTheWindowOpens) {
 }
 
 TEST_F(LayoutTest, EmptyTabsHoldNothingButTheirPanel) {
-  for (const char* sheet : {"TestSheet", "OptionsSheet", "InfoSheet"}) {
+  for (const char* sheet : {"TestSheet", "OptionsSheet"}) {
     SCOPED_TRACE(sheet);
     const auto children = Find(sheet)->findChildren<QWidget*>();
     ASSERT_EQ(children.size(), 1);

@@ -138,6 +138,33 @@ TEST_F(RecordingTest, AWindowRunIsTheRecordersRunByteForByteAndThePlotTabOffersI
   EXPECT_EQ(Text("PlotMaxXLabel"), "3E-12") << "the time of cycle 30";
 }
 
+// After a recorded run the strip's "xlsx…" saves the record as a book,
+// which openpyxl reads back: the header with units and every row.
+TEST_F(RecordingTest, TheLastRecordIsSavedAsABook) {
+  EXPECT_FALSE(Find("ViewRecordExportButton")->isEnabled()) << "nothing recorded yet";
+  ChooseRecordFile(dir.File("lesson.rec"), 3);
+  RunUntil(31);
+  ASSERT_TRUE(Find("ViewRecordExportButton")->isEnabled());
+  AnswerSaveDialogs(QString::fromStdString(dir.File("lesson.xlsx")));
+  Click("ViewRecordExportButton");
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  EXPECT_EQ(dialogTitles.back(), "Сохранить запись как книгу xlsx");
+
+  const std::string command = "/usr/bin/python3 '" + std::string(DRAVIK_READ_XLSX) + "' '" +
+                              dir.File("lesson.xlsx") + "'";
+  std::string cells;
+  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) cells.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0);
+  }
+  EXPECT_NE(cells.find("Запись\t1\t6\tТемпература, К\n"), std::string::npos) << cells;
+  // The times of cycles 3 to 30, ten rows.
+  EXPECT_NE(cells.find("Запись\t2\t1\t3e-13\n"), std::string::npos);
+  EXPECT_NE(cells.find("Запись\t11\t1\t3e-12\n"), std::string::npos);
+  EXPECT_EQ(cells.find("Запись\t12\t"), std::string::npos);
+}
+
 // Stop and the window's closing each end the run and give the file its name
 // with every row so far.
 TEST_F(RecordingTest, EveryEndOfARunKeepsTheRowsSoFar) {

@@ -164,7 +164,7 @@ TEST(RecordOptions, BadCommandLinesAreRefusedByName) {
 TEST(RecordOptions, HelpNamesEveryOptionAndItsDefault) {
   const std::string help = HelpText(',');
   const std::regex option(
-      R"((?:^|\s)(--[a-z0-9-]+)( ЧИСЛО| ЦЕЛОЕ| ВИД| N| K| S| ФАЙЛ| CSV| ЗАПИСЬ)?)");
+      R"((?:^|\s)(--[a-z0-9-]+)( ЧИСЛО| ЦЕЛОЕ| ВИД| N| K| S| ФАЙЛ| CSV| XLSX| ЗАПИСЬ| РАЗД)?)");
   std::set<TControl> reached;
   std::set<std::string> named;
   const TRecordOptions defaults = DefaultOptions(',');
@@ -180,6 +180,8 @@ TEST(RecordOptions, HelpNamesEveryOptionAndItsDefault) {
       std::vector<std::string> args = {"-o", "a", name};
       if (kind == " ВИД")
         args.push_back(value);
+      else if (kind == " РАЗД")  // a separator, for a CSV
+        args.insert(args.end(), {";", "--csv", "b"});
       else if (!kind.empty())
         args.push_back("2");
       TRecordOptions parsed;
@@ -193,8 +195,8 @@ TEST(RecordOptions, HelpNamesEveryOptionAndItsDefault) {
     }
   }
   // 17 panel controls; output, cycles, every, seed, force, csv, to-csv,
-  // table, stop-on-escape, stop-on-warning.
-  EXPECT_EQ(named.size(), 27u);
+  // csv-separator, xlsx, to-xlsx, table, stop-on-escape, stop-on-warning.
+  EXPECT_EQ(named.size(), 30u);
   // Every edit, group and box of the start and model panels (all but the
   // display group) has its option.
   EXPECT_EQ(reached.size(), 17u);
