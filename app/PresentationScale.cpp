@@ -127,8 +127,9 @@ QWidget* AddScaleButton(TPageControl* pages, double current) {
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
   button->setPopupMode(QToolButton::InstantPopup);
-  button->setToolTip("Крупнее для проектора или небольшого экрана; выбранный масштаб действует "
-                     "со следующего запуска программы (или: dravik --scale 1.5)");
+  button->setToolTip(
+      "Крупнее для проектора или небольшого экрана; выбранный масштаб действует "
+      "со следующего запуска программы (или: dravik --scale 1.5)");
   auto* menu = new QMenu(button);
   menu->setObjectName("ScaleMenu");
   auto* group = new QActionGroup(menu);
@@ -141,10 +142,9 @@ QWidget* AddScaleButton(TPageControl* pages, double current) {
     group->addAction(action);
     QObject::connect(action, &QAction::triggered, button, [button, scale, current] {
       StoreScale(scale);
-      button->setText(scale == current
-                          ? "Масштаб " + ScaleCaption(current)
-                          : "Масштаб " + ScaleCaption(current) + " → " + ScaleCaption(scale) +
-                                " со следующего запуска");
+      button->setText(scale == current ? "Масштаб " + ScaleCaption(current)
+                                       : "Масштаб " + ScaleCaption(current) + " → " +
+                                             ScaleCaption(scale) + " со следующего запуска");
       button->adjustSize();
       button->move(TPageControl::SheetLeft + TPageControl::SheetWidth - button->width(), 2);
     });
