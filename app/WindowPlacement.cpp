@@ -23,9 +23,9 @@ TViewsPlacement PlaceViews(const QRect& screen, const QRect& mainFrame, const QM
   const int rightWidth = screen.right() + 1 - rightFrameLeft - across;
   const int fullHeight = screen.height() - down;
   if (rightWidth >= WideViewsWidth) {
-    place.Geometry = QRect(rightFrameLeft + decorations.left(), screen.top() + decorations.top(),
-                           std::min(preferred.width(), rightWidth),
-                           std::min(preferred.height(), fullHeight));
+    place.Geometry =
+        QRect(rightFrameLeft + decorations.left(), screen.top() + decorations.top(),
+              std::min(preferred.width(), rightWidth), std::min(preferred.height(), fullHeight));
     return place;
   }
 
