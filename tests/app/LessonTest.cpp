@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/AppTestSupport.h"
 #include "app/PresentationScale.h"
 #include "app/WindowPlacement.h"
 #include "model/DravikCore.h"
 #include "run/RunController.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace {
 
@@ -330,7 +330,8 @@ TEST_F(LessonTest, ALongSetUpShowsItsProgressAndTheTabsWork) {
   EXPECT_TRUE(workRunning);
   EXPECT_EQ(pageDuringWork, 1);
   EXPECT_EQ(pageBack, 0);
-  EXPECT_TRUE(firstText.startsWith("Подготовка расчёта, 20250 молекул: ")) << firstText.toStdString();
+  EXPECT_TRUE(firstText.startsWith("Подготовка расчёта, 20250 молекул: "))
+      << firstText.toStdString();
   ASSERT_GE(percents.size(), 5u);
   EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
   EXPECT_GT(percents.back(), percents.front());

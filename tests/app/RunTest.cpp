@@ -411,10 +411,18 @@ TEST_F(RunTest, ALongSetUpKeepsTheWindowAliveAndAnswersEveryClick) {
   TPaintCounter counter(picture);
   int paintsDuringWork = -1, pageDuringWork = -1;
   bool busyCursor = false, pausedDuringWork = false, workRunning = false, panelsBack = false;
+  bool viewsDuringWork = true;
   QElapsedTimer sinceStop;
   qint64 stopToIdle = -1;
   QTimer::singleShot(100, form.get(), [&] { Click("ViewPauseButton"); });
-  QTimer::singleShot(150, form.get(), [&] { ClickAt(pages->TabButton(1)); });
+  // The views measure the model when they open: the click waits for the
+  // work to end. A tab leaves the model alone and switches at once.
+  QTimer::singleShot(150, form.get(), [&] { Click("ViewViewsButton"); });
+  QTimer::singleShot(160, form.get(), [&] {
+    ClickAt(pages->TabButton(1));
+    pageDuringWork = pages->ActivePageIndex();
+    ClickAt(pages->TabButton(0));
+  });
   QTimer::singleShot(200, form.get(), [&] {
     counter.paints = 0;
     picture->update();
@@ -425,7 +433,7 @@ TEST_F(RunTest, ALongSetUpKeepsTheWindowAliveAndAnswersEveryClick) {
     busyCursor = QApplication::overrideCursor() != nullptr &&
                  QApplication::overrideCursor()->shape() == Qt::BusyCursor;
     pausedDuringWork = form->RunController().Paused() && Text("ViewPauseButton") == "Продолжить";
-    pageDuringWork = pages->ActivePageIndex();
+    viewsDuringWork = form->LiveViews()->isVisible();
     sinceStop.start();
     Click("ViewStartButton");
     panelsBack = Shown("ViewStartPanel") && !Shown("ViewMainPanel");
@@ -437,16 +445,17 @@ TEST_F(RunTest, ALongSetUpKeepsTheWindowAliveAndAnswersEveryClick) {
   EXPECT_GT(paintsDuringWork, 0);
   EXPECT_TRUE(busyCursor);
   EXPECT_TRUE(pausedDuringWork);
-  EXPECT_EQ(pageDuringWork, 0) << "a tab switched in the middle of the work";
+  EXPECT_EQ(pageDuringWork, 1) << "a tab waited for the work";
+  EXPECT_FALSE(viewsDuringWork) << "the views opened in the middle of the work";
   EXPECT_TRUE(panelsBack);
   // The work sees the stop request within a row of its pass.
   EXPECT_LT(stopToIdle, 300);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(Cycles(), 0);
-  // The held click on the second tab has acted once the work ended.
+  // The held click on the views' button has acted once the work ended.
   QCoreApplication::processEvents();
-  EXPECT_EQ(pages->ActivePageIndex(), 1);
-  pages->SetActivePageIndex(0);
+  EXPECT_TRUE(form->LiveViews()->isVisible());
+  form->LiveViews()->hide();
   EXPECT_TRUE(Idle());
 }
 
