@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 
 #include "app/Glyphs.h"
 #include "app/InfoSheets.h"
+#include "app/PresentationScale.h"
 #include "base/LocaleSeparator.h"
 #include "model/DravikCore.h"
 
@@ -75,6 +78,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
   decimalSeparator_ = decimalSeparator;
 
   CreateForm();
+  notices_ = new TRunNotices(viewSheet_->MainScreen());
   CacheControls();
   SetTabOrder();
   CreatePictureMenus();
@@ -100,6 +104,13 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
   };
   liveViews_ = new TLiveViews(decimalSeparator_, this);
   run_.AddObserver(*liveViews_);
+  liveViews_->ShowError = [this](const QString& message) { ShowError(message); };
+  // The views' "?" opens the guide at the section that explains them.
+  connect(liveViews_, &TLiveViews::guideRequested, this, [this](const QString& anchor) {
+    ShowGuideSection(anchor);
+    raise();
+    activateWindow();
+  });
   // Ctrl+Q closes the program from any of its windows, as closing the main
   // window does (during a run, from the run's loop).
   auto* quit = new QAction(this);
@@ -150,6 +161,7 @@ void TMainForm::CreateForm() {
   new TVersionSheet(pageControl_);
   new TAboutSheet(pageControl_);
   pageControl_->SetActivePageIndex(0);
+  AddScaleButton(pageControl_, AppliedScale());
 }
 
 void TMainForm::CacheControls() {
@@ -340,14 +352,66 @@ bool TMainForm::ActsDuringModelWork(const QWidget* widget, const QEvent* event) 
       // Stop only requests a stop of the model, Pause only sets the flag the
       // loop reads at the end of the cycle: both may act in the middle of a
       // pass.
-      return run_.Running() &&
-             (widget == viewSheet_->StartButton() || widget == viewSheet_->PauseButton());
+      if (run_.Running() &&
+          (widget == viewSheet_->StartButton() || widget == viewSheet_->PauseButton()))
+        return true;
+      break;
     default:
-      return false;
+      break;
   }
+  // The rest of the main window and its menus and dialogs leave the model
+  // alone: the tabs, the plotting tab (which shares nothing with the run),
+  // the memos, the scale, the picture's menu (the frame already shown), the
+  // notes. The live views measure the model when opened or changed, the
+  // parameter panels are read at a Start, and the demonstration tab's other
+  // buttons start or change the run: they wait for the pass to end.
+  if (!run_.Running()) return false;
+  if (widget == viewSheet_->ViewsButton()) return false;
+  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    if (w == liveViews_) return false;
+    if (w == Control(TControl::ViewStartPanel)) return false;
+  }
+  const QWidget* top = widget->window();
+  // A popup or dialog belongs to the window that opened it.
+  while (top != this && top->parentWidget() != nullptr) top = top->parentWidget()->window();
+  return top == this;
 }
 
-void TMainForm::RunModelWork(const std::function<void()>& work) { modelWork_.Run(work); }
+void TMainForm::RunModelWork(const std::function<void()>& work) {
+  // Long work shows what it does and how far it has come over the picture,
+  // which meanwhile still holds the previous frame.
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QTimer progress;
+  progress.setInterval(ProgressInterval);
+  connect(&progress, &QTimer::timeout, this,
+          [this, &elapsed] { ShowWorkProgress(elapsed.elapsed()); });
+  progress.start();
+  struct TEnd {
+    TMainForm& form;
+    ~TEnd() {
+      // The set-up and the first cycle are one preparation: its note stays
+      // up to the first frame.
+      if (!form.run_.Preparing()) form.notices_->HideProgress();
+    }
+  } end{*this};
+  modelWork_.Run(work);
+}
+
+void TMainForm::ShowWorkProgress(qint64 elapsedMs) {
+  if (elapsedMs < ProgressDelay && !notices_->ProgressShown()) return;
+  const DravikRun::TWorkProgress progress = run_.WorkProgress();
+  if (progress.What.empty()) return;
+  notices_->ShowProgress(QString::fromStdString(progress.What), progress.Percent);
+}
+
+void TMainForm::ShowRunState() {
+  notices_->ShowPauseReason(QString::fromStdString(
+      DravikRun::PauseCaption(run_.PauseReason(), DravikCore::CurrentCycles)));
+  const bool recording = run_.Running() && recording_.Recording();
+  if (recording != notices_->RecordingShown())
+    notices_->ShowRecording(recording, QFile::decodeName(recording_.Settings().Output.c_str()));
+}
 
 // --- Window operations of a run --------------------------------------------
 
@@ -373,6 +437,12 @@ void TMainForm::SetButtonKind(TControl button, TBitBtnKind kind) { Button(button
 
 void TMainForm::SetButtonCaption(TControl button, const std::string& caption) {
   Button(button)->setText(QString::fromStdString(caption));
+  // The captions change as the run starts, stops, pauses or goes on.
+  if (!run_.Running()) {
+    notices_->HideProgress();
+    notices_->ShowCountNotice(QString());
+  }
+  ShowRunState();
 }
 
 void TMainForm::SetLabelCaption(TControl label, const std::string& caption) {
@@ -396,7 +466,11 @@ void TMainForm::FocusField(TControl field) {
   edit->selectAll();
 }
 
-void TMainForm::RepaintMainScreen() { viewSheet_->MainScreen()->repaint(); }
+void TMainForm::RepaintMainScreen() {
+  // The set-up begins: the count the shape takes is known.
+  notices_->ShowCountNotice(QString::fromStdString(run_.StartNotice()));
+  viewSheet_->MainScreen()->repaint();
+}
 
 void TMainForm::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
@@ -432,6 +506,8 @@ DravikBase::TPixel TMainForm::ButtonFaceColor() {
 
 void TMainForm::ShowFrame(const DravikBase::TPixel* pixels, int width, int height) {
   viewSheet_->MainScreen()->SetPixels(pixels, width, height);
+  notices_->HideProgress();
+  ShowRunState();
 }
 
 }  // namespace DravikApp

@@ -16,6 +16,7 @@
 #include "app/LiveViews.h"
 #include "app/ModelWorkRunner.h"
 #include "app/PlotSheet.h"
+#include "app/RunNotices.h"
 #include "app/ViewSheet.h"
 #include "base/Controls.h"
 #include "base/WindowRoles.h"
@@ -155,6 +156,10 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
 
   /// True while model work runs beside the window (see RunModelWork).
   bool ModelWorkRunning() const { return modelWork_.Running(); }
+  /// How long model work runs before its progress is shown over the
+  /// picture, and how often it is shown anew, in milliseconds.
+  static constexpr int ProgressDelay = 500;
+  static constexpr int ProgressInterval = 200;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -205,8 +210,17 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   TLiveViews* liveViews_ = nullptr;
 
   /// Whether input addressed to the widget may act while model work runs:
-  /// a click on Stop or Pause during a run.
+  /// Stop and Pause, and whatever leaves the model alone (the tabs, the
+  /// plotting tab, the memos, the picture's menu, the notes).
   bool ActsDuringModelWork(const QWidget* widget, const QEvent* event) const;
+  /// The notes over the picture as the run now stands: why it waits, that
+  /// it records.
+  void ShowRunState();
+  /// The progress of the model work in progress, once it has gone on for a
+  /// while.
+  void ShowWorkProgress(qint64 elapsedMs);
+
+  TRunNotices* notices_ = nullptr;
   TModelWorkRunner modelWork_{[this](const QWidget* widget, const QEvent* event) {
     return ActsDuringModelWork(widget, event);
   }};

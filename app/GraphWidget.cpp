@@ -122,8 +122,8 @@ void TGraphWidget::Paint(QPainter& painter, const QColor& background) {
 
   // The Y ticks, two numbers' heights apart at least; their widest label
   // sets the left margin, after the Y axis's name.
-  const TAxisTicks yTicks =
-      RoundTicks(yLow, yHigh, std::clamp(plotHeight / (2 * nm.height()), 2, 10), yLabel.Count, true);
+  const TAxisTicks yTicks = RoundTicks(
+      yLow, yHigh, std::clamp(plotHeight / (2 * nm.height()), 2, 10), yLabel.Count, true);
   QStringList yTexts;
   int widest = 0;
   for (long double v : yTicks.Values) {
@@ -193,8 +193,8 @@ void TGraphWidget::Paint(QPainter& painter, const QColor& background) {
   DrawUpwardText(painter, yTitleBox, yTitle);
   {
     const int length = tm.horizontalAdvance(yTitle);
-    texts_.push_back(QRect(yTitleBox.left(), yTitleBox.center().y() - length / 2, tm.height(),
-                           length));
+    texts_.push_back(
+        QRect(yTitleBox.left(), yTitleBox.center().y() - length / 2, tm.height(), length));
   }
 
   if (plot.width() < 2 || plot.height() < 2) return;
@@ -202,12 +202,12 @@ void TGraphWidget::Paint(QPainter& painter, const QColor& background) {
   painter.setFont(numbers);
   const long double x0 = xTicks.Low, x1 = xTicks.High, y0 = yTicks.Low, y1 = yTicks.High;
   const auto px = [&](long double v) {
-    return plot.left() + static_cast<int>(std::lround(static_cast<double>(
-                             (v - x0) / (x1 - x0) * (plot.width() - 1))));
+    return plot.left() + static_cast<int>(std::lround(
+                             static_cast<double>((v - x0) / (x1 - x0) * (plot.width() - 1))));
   };
   const auto py = [&](long double v) {
-    return plot.bottom() - static_cast<int>(std::lround(static_cast<double>(
-                               (v - y0) / (y1 - y0) * (plot.height() - 1))));
+    return plot.bottom() - static_cast<int>(std::lround(
+                               static_cast<double>((v - y0) / (y1 - y0) * (plot.height() - 1))));
   };
   for (std::size_t i = 0; i < yTicks.Values.size(); ++i) {
     const int y = py(yTicks.Values[i]);
@@ -227,8 +227,8 @@ void TGraphWidget::Paint(QPainter& painter, const QColor& background) {
     painter.drawLine(x, plot.top(), x, plot.bottom());
     painter.setPen(ink);
     painter.drawLine(x, plot.bottom(), x, plot.bottom() + TickLength);
-    Text(painter, QRect(x - textWidth / 2 - 1, plot.bottom() + numbersTop, textWidth + 2,
-                        nm.height()),
+    Text(painter,
+         QRect(x - textWidth / 2 - 1, plot.bottom() + numbersTop, textWidth + 2, nm.height()),
          Qt::AlignCenter, text);
   }
   painter.setPen(ink);
@@ -253,8 +253,8 @@ void TGraphWidget::Paint(QPainter& painter, const QColor& background) {
   for (const auto& piece : reduction_.Pieces()) {
     line.resize(static_cast<qsizetype>(piece.size()));
     for (std::size_t i = 0; i < piece.size(); ++i)
-      line[static_cast<qsizetype>(i)] = QPointF(plot.left() + (piece[i].X - dx0) * sx,
-                                                plot.bottom() + (piece[i].Y - dy0) * sy);
+      line[static_cast<qsizetype>(i)] =
+          QPointF(plot.left() + (piece[i].X - dx0) * sx, plot.bottom() + (piece[i].Y - dy0) * sy);
     if (line.size() == 1) {
       painter.drawPoint(line[0]);
     } else {

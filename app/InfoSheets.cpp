@@ -211,8 +211,8 @@ bool TGuideSheet::ShowGuideFile(const QString& file) {
   }
   QFile guide(info.absoluteFilePath());
   if (!guide.open(QIODevice::ReadOnly)) {
-    browser_->setHtml("<h3>Руководство не прочитать</h3><p>«" + file.toHtmlEscaped() + "»: " +
-                      guide.errorString().toHtmlEscaped() + "</p>");
+    browser_->setHtml("<h3>Руководство не прочитать</h3><p>«" + file.toHtmlEscaped() +
+                      "»: " + guide.errorString().toHtmlEscaped() + "</p>");
     return false;
   }
   const QString markdown = QString::fromUtf8(guide.readAll());
@@ -255,8 +255,7 @@ bool TGuideSheet::ShowSection(const QString& anchor) {
   const QString wanted = anchor.startsWith('#') ? anchor.mid(1) : anchor;
   QTextDocument* document = browser_->document();
   for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-    if (block.blockFormat().headingLevel() == 0 || HeadingAnchor(block.text()) != wanted)
-      continue;
+    if (block.blockFormat().headingLevel() == 0 || HeadingAnchor(block.text()) != wanted) continue;
     QTextCursor cursor(block);
     browser_->setTextCursor(cursor);
     // The heading at the top of the page, not only somewhere in view.

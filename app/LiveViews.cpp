@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "app/GraphWidget.h"
 #include "app/SpeedHistogram.h"
+#include "app/WindowPlacement.h"
 #include "app/Worksheet.h"
 #include "base/TextConvert.h"
 #include "model/DravikCore.h"
@@ -54,9 +56,9 @@ const char* const CountCaptions[CountRows] = {
 /// The quantity each row shows (its unit follows the number); none for the
 /// cycle of the measurement.
 constexpr int CountQuantities[CountRows] = {
-    LiveEnergyError,       LiveWindowPressure,  LiveLargestCluster,    LiveCondensedCount,
-    LiveRestCount,         LiveCondensedTemperature, LiveRestTemperature, LiveLiquidCount,
-    LiveGasCount,          LiveLiquidTemperature,    LiveGasTemperature,  -1,
+    LiveEnergyError, LiveWindowPressure,       LiveLargestCluster,  LiveCondensedCount,
+    LiveRestCount,   LiveCondensedTemperature, LiveRestTemperature, LiveLiquidCount,
+    LiveGasCount,    LiveLiquidTemperature,    LiveGasTemperature,  -1,
 };
 
 /// The graphs as the window first shows them: temperatures by the rule and
@@ -79,12 +81,25 @@ TLiveViews::TLiveViews(char decimalSeparator, QWidget* parent)
   ShowError = [this](const QString& message) { QMessageBox::critical(this, "Dravik", message); };
   catchUp_.setSingleShot(true);
   connect(&catchUp_, &QTimer::timeout, this, &TLiveViews::CatchUp);
-  auto* layout = new QHBoxLayout(this);
+  // Everything scrolls, for a screen with little room for the window.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName("LiveViewsScroll");
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  outer->addWidget(scroll_);
+  auto* content = new QWidget(scroll_);
+  content->setObjectName("LiveViewsContent");
+  scroll_->setWidget(content);
+  auto* layout = new QBoxLayout(QBoxLayout::LeftToRight, content);
+  columns_ = layout;
   auto* graphs = new QWidget(this);
   CreateGraphs(graphs);
   layout->addWidget(graphs, 3);
 
   auto* right = new QVBoxLayout;
+  right_ = right;
   partBox_ = new QComboBox(this);
   partBox_->setObjectName("LiveViewsPartBox");
   for (int part = 0; part < TSpeedHistogramView::Parts; ++part)
@@ -100,7 +115,8 @@ TLiveViews::TLiveViews(char decimalSeparator, QWidget* parent)
   right->addWidget(heading);
   right->addWidget(partBox_);
   right->addWidget(histogram_, 1);
-  right->addWidget(CreateCounts());
+  counts_ = CreateCounts();
+  right->addWidget(counts_);
   layout->addLayout(right, 2);
   resize(1100, 960);
   clock_.start();
@@ -109,6 +125,7 @@ TLiveViews::TLiveViews(char decimalSeparator, QWidget* parent)
 void TLiveViews::CreateGraphs(QWidget* column) {
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
+  graphColumn_ = layout;
   auto* axis = new QHBoxLayout;
   axis->addWidget(new QLabel("Ось X:", column));
   xBox_ = new QComboBox(column);
@@ -145,8 +162,7 @@ QWidget* TLiveViews::CreateCounts() {
   auto* guide = new QLabel("<a href=\"#\">Что значат эти числа?</a>", box);
   guide->setObjectName("LiveViewsCountsGuide");
   guide->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-  connect(guide, &QLabel::linkActivated, this,
-          [this] { emit guideRequested(CountsGuideAnchor); });
+  connect(guide, &QLabel::linkActivated, this, [this] { emit guideRequested(CountsGuideAnchor); });
   grid->addWidget(guide, row++, 0, 1, 2);
   grid->addWidget(new QLabel("Связь ближе, r0", box), row, 0);
   linkBox_ = new QDoubleSpinBox(box);
@@ -178,21 +194,59 @@ QWidget* TLiveViews::CreateCounts() {
 
 void TLiveViews::Open() {
   if (!isVisible()) {
-    // Beside the main window where the screen has room (1024 pixels of the
-    // main window and this one side by side on a 1920-pixel screen),
-    // otherwise where the platform puts it.
+    // In the screen's free space beside the main window, whole where it
+    // fits (on a 1920 x 1080 screen), else as a column that scrolls, with
+    // the first graph and the counts in view (on a 1366 x 768 one).
     if (QWidget* main = parentWidget()) {
       const QRect screen = main->screen() ? main->screen()->availableGeometry() : QRect();
       const QRect frame = main->frameGeometry();
-      if (screen.isValid() && frame.right() + 1 + 600 <= screen.right())
-        setGeometry(frame.right() + 8, frame.top() + 30,
-                    std::min(width(), screen.right() - frame.right() - 16),
-                    std::min(height(), screen.height() - 60));
+      const QRect client = main->geometry();
+      const QMargins decorations(client.left() - frame.left(), client.top() - frame.top(),
+                                 frame.right() - client.right(), frame.bottom() - client.bottom());
+      if (screen.isValid()) {
+        const TViewsPlacement place = PlaceViews(screen, frame, decorations, QSize(1000, 900));
+        SetCompact(place.Compact);
+        if (!place.Geometry.isNull()) setGeometry(place.Geometry);
+      }
     }
     show();
   }
   raise();
   activateWindow();
+}
+
+void TLiveViews::SetCompact(bool compact) {
+  if (compact == compact_) return;
+  compact_ = compact;
+  // Compact: the counts right below the first graph (the axis, the first
+  // selector and the graph are the column's first three items), the other
+  // graphs and the speeds further down; each view keeps a height to read.
+  right_->removeWidget(counts_);
+  graphColumn_->removeWidget(counts_);
+  if (compact) {
+    graphColumn_->insertWidget(3, counts_);
+    columns_->setDirection(QBoxLayout::TopToBottom);
+  } else {
+    right_->addWidget(counts_);
+    columns_->setDirection(QBoxLayout::LeftToRight);
+  }
+  // The selectors' long names would hold the column wider than the free
+  // space: they shorten, with the whole name in the open list.
+  for (QComboBox* box : findChildren<QComboBox*>()) {
+    box->setSizeAdjustPolicy(compact ? QComboBox::AdjustToMinimumContentsLengthWithIcon
+                                     : QComboBox::AdjustToContentsOnFirstShow);
+    box->setMinimumContentsLength(compact ? 16 : 0);
+  }
+  const int margin = compact ? 4 : 9;
+  columns_->setContentsMargins(margin, margin, margin, margin);
+  // The column is as narrow as the free space (342 pixels beside the main
+  // window on a 1366-pixel screen, less its scroll bar): the views give up
+  // their usual least width there.
+  const int least = compact ? 220 : 0;
+  const int narrowest = compact ? 300 : 360;
+  for (TGraphWidget* graph : graphs_) graph->setMinimumSize(narrowest, std::max(least, 200));
+  histogram_->setMinimumSize(narrowest, std::max(least, 300));
+  scroll_->setHorizontalScrollBarPolicy(compact ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void TLiveViews::showEvent(QShowEvent* event) {

@@ -17,11 +17,14 @@
 #include "run/LiveSeries.h"
 #include "run/RunObserver.h"
 
+class QBoxLayout;
 class QComboBox;
 class QDoubleSpinBox;
 class QFileDialog;
 class QLabel;
+class QScrollArea;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace DravikApp {
 
@@ -54,6 +57,12 @@ class TLiveViews : public QWidget, public DravikRun::IRunObserver {
   std::function<void(QFileDialog& dialog)> ExecSaveDialog;
   /// Tells the user that a picture could not be saved.
   std::function<void(const QString& message)> ShowError;
+
+  /// One narrow column that scrolls, the first graph and the counts at its
+  /// top (for a screen with little room beside the main window), or the
+  /// graphs beside the speeds and the counts.
+  void SetCompact(bool compact);
+  bool Compact() const { return compact_; }
 
   /// Whether the views follow the runs at all; a detached view does nothing
   /// per cycle (for the benchmark's comparison).
@@ -124,6 +133,13 @@ class TLiveViews : public QWidget, public DravikRun::IRunObserver {
   QSpinBox* sizeBox_ = nullptr;
   /// The value labels of the counts, by name.
   std::array<QLabel*, 12> values_{};
+  // The arrangement, which SetCompact changes.
+  QScrollArea* scroll_ = nullptr;
+  QBoxLayout* columns_ = nullptr;
+  QVBoxLayout* graphColumn_ = nullptr;
+  QVBoxLayout* right_ = nullptr;
+  QWidget* counts_ = nullptr;
+  bool compact_ = false;
 };
 
 }  // namespace DravikApp

@@ -68,16 +68,18 @@ void TMainForm::ViewRecordExportButtonClick() {
     if (recordedFile_.isEmpty()) return;
     QString start = recordedFile_;
     if (start.endsWith(".rec")) start.chop(4);
-    const QString name = ChooseSaveFile("Сохранить запись как книгу xlsx",
-                                        "Книги xlsx (*.xlsx);;Все файлы (*)", "xlsx",
-                                        start + ".xlsx");
+    const QString name =
+        ChooseSaveFile("Сохранить запись как книгу xlsx", "Книги xlsx (*.xlsx);;Все файлы (*)",
+                       "xlsx", start + ".xlsx");
     if (name.isEmpty()) return;
     // The dialog has asked before an existing file is replaced.
     const DravikRecord::TXlsxResult result =
         DravikRecord::WriteXlsxFile(LocalName(recordedFile_), LocalName(name), true);
     if (!result.File.AsAsked) {
-      ShowError("На месте «" + name + "» появился другой файл; он оставлен как есть, а книга "
-                "сохранена в «" + QFile::decodeName(result.File.Name.c_str()) + "».");
+      ShowError("На месте «" + name +
+                "» появился другой файл; он оставлен как есть, а книга "
+                "сохранена в «" +
+                QFile::decodeName(result.File.Name.c_str()) + "».");
     }
   });
 }

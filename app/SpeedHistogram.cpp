@@ -84,7 +84,8 @@ void TSpeedHistogramView::Refresh() {
   // part shows where its speeds lie against the whole.
   lawKTOverM_ = live_.SpeedStats().KTOverM;
   // kT/m back to kelvin with the run's constants; no temperature without them.
-  lawTemperature_ = DravikCore::ConstK > 0 ? lawKTOverM_ * DravikCore::ConstM / DravikCore::ConstK : 0;
+  lawTemperature_ =
+      DravikCore::ConstK > 0 ? lawKTOverM_ * DravikCore::ConstM / DravikCore::ConstK : 0;
   if (!std::isfinite(lawTemperature_)) lawTemperature_ = 0;
   const long double fastest = live_.Speeds().empty() ? 0 : live_.Speeds().back();
   stats_ = DravikCore::SpeedStatistics(speeds_, lawKTOverM_);
@@ -232,10 +233,10 @@ void TSpeedHistogramView::Paint(QPainter& painter, const QColor& background) {
     }
     const long double lastAt =
         xTicks.Values.empty() ? 0 : xTicks.Values.back() / histogram_.Top * plotWidth;
-    const int beyond = xTexts.isEmpty() ? 0
-                                        : static_cast<int>(lastAt) +
-                                              (nm.horizontalAdvance(xTexts.back()) + 1) / 2 -
-                                              plotWidth;
+    const int beyond =
+        xTexts.isEmpty()
+            ? 0
+            : static_cast<int>(lastAt) + (nm.horizontalAdvance(xTexts.back()) + 1) / 2 - plotWidth;
     const int needed = Pad + std::max(0, beyond);
     if (needed <= rightMargin) break;
     rightMargin = needed;
@@ -244,27 +245,27 @@ void TSpeedHistogramView::Paint(QPainter& painter, const QColor& background) {
 
   // The axes' names.
   painter.setFont(names);
-  const QString xTitle =
-      tm.elidedText(AxisTitleText({"Скорость", "см/с", false}, xTicks.Power), Qt::ElideRight,
-                    plot.width());
+  const QString xTitle = tm.elidedText(AxisTitleText({"Скорость", "см/с", false}, xTicks.Power),
+                                       Qt::ElideRight, plot.width());
   Text(painter, QRect(plot.left(), h - Pad / 2 - tm.height(), plot.width(), tm.height()),
        Qt::AlignHCenter | Qt::AlignVCenter, xTitle);
-  const QString yTitle = tm.elidedText(AxisTitleText({"Молекул в интервале", "", true}, yTicks.Power),
-                                       Qt::ElideRight, plot.height());
+  const QString yTitle =
+      tm.elidedText(AxisTitleText({"Молекул в интервале", "", true}, yTicks.Power), Qt::ElideRight,
+                    plot.height());
   const QRect yTitleBox(Pad, plot.top(), tm.height(), plot.height());
   DrawUpwardText(painter, yTitleBox, yTitle);
   {
     const int length = tm.horizontalAdvance(yTitle);
-    texts_.push_back(QRect(yTitleBox.left(), yTitleBox.center().y() - length / 2, tm.height(),
-                           length));
+    texts_.push_back(
+        QRect(yTitleBox.left(), yTitleBox.center().y() - length / 2, tm.height(), length));
   }
   if (plot.width() < 2 || plot.height() < 2) return;
 
   painter.setFont(numbers);
   const long double yHigh = yTicks.High;
   const auto py = [&](long double v) {
-    return plot.bottom() - static_cast<int>(std::lround(
-                               static_cast<double>(v / yHigh * (plot.height() - 1))));
+    return plot.bottom() -
+           static_cast<int>(std::lround(static_cast<double>(v / yHigh * (plot.height() - 1))));
   };
   const auto px = [&](long double u) {
     return plot.left() + static_cast<int>(std::lround(
@@ -285,8 +286,8 @@ void TSpeedHistogramView::Paint(QPainter& painter, const QColor& background) {
     const QString& text = xTexts[static_cast<qsizetype>(i)];
     const int textWidth = nm.horizontalAdvance(text);
     painter.drawLine(x, plot.bottom(), x, plot.bottom() + TickLength);
-    Text(painter, QRect(x - textWidth / 2 - 1, plot.bottom() + numbersTop, textWidth + 2,
-                        nm.height()),
+    Text(painter,
+         QRect(x - textWidth / 2 - 1, plot.bottom() + numbersTop, textWidth + 2, nm.height()),
          Qt::AlignCenter, text);
   }
 

@@ -32,8 +32,7 @@ QFont ViewFont(int pixels, bool bold) {
 }
 
 TQuantityLabel RecordColumnLabel(int column) {
-  return {Utf8(DravikPlot::RecordColumnNames[column]),
-          Utf8(DravikPlot::RecordColumnUnits[column]),
+  return {Utf8(DravikPlot::RecordColumnNames[column]), Utf8(DravikPlot::RecordColumnUnits[column]),
           column == DravikPlot::ColumnLiquidCount || column == DravikPlot::ColumnGasCount};
 }
 

@@ -24,7 +24,7 @@ QFont ViewFont(int pixels, bool bold = false);
 /// A quantity of the live views as an axis names it.
 struct TQuantityLabel {
   QString Name;
-  QString Unit;  ///< empty for a number of no unit
+  QString Unit;        ///< empty for a number of no unit
   bool Count = false;  ///< whole molecules: an axis of whole numbers
 };
 /// The live quantity's label: the run-record's name and unit for its

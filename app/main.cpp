@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/DravikMain.h"
 #include "app/EndSignals.h"
+#include "app/PresentationScale.h"
 #include "app/Translations.h"
 
 namespace {
@@ -17,6 +19,20 @@ DravikApp::TMainForm* gMainForm = nullptr;
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The presentation scale is Qt's scale factor, which takes effect only
+  // when set before the application object exists. One given on the
+  // command line is kept for the next starts, as one chosen in the window.
+  const DravikApp::TStartOptions options = DravikApp::ParseStartOptions(argc, argv);
+  if (!options.Error.isEmpty()) {
+    std::fprintf(stderr, "%s\n", options.Error.toUtf8().constData());
+    return 2;
+  }
+  if (options.Help) {
+    std::fputs(DravikApp::StartUsage().toUtf8().constData(), stdout);
+    return 0;
+  }
+  if (options.Scale) DravikApp::StoreScale(*options.Scale);
+  DravikApp::ApplyScaleBeforeApplication(options.Scale.value_or(DravikApp::StoredScale()));
   QApplication application(argc, argv);
   // Qt has set the C library to the user's locale. Numbers are converted only
   // by the program's own routines with the separator they are given; the C

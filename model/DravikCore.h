@@ -178,6 +178,22 @@ inline void RequestStop() { detail::StopRequestFlag.store(true, std::memory_orde
 inline bool StopRequested() { return detail::StopRequestFlag.load(std::memory_order_relaxed); }
 inline void ClearStopRequest() { detail::StopRequestFlag.store(false, std::memory_order_relaxed); }
 
+// ---- Progress of long work ----------------------------------------------------
+
+/// The part of InitAtoms or of a cycle in progress: placing the block (the
+/// arrays and the lattice), a force pass, or an energy pass.
+enum class TPassKind : int { None = 0, Placing = 1, Forces = 2, Energies = 3 };
+
+struct TPassProgress {
+  TPassKind Kind = TPassKind::None;
+  long double Done = 0;  ///< share of the pass done, 0 to 1
+};
+
+/// How far the pass in progress has come, for a window that shows a long
+/// set-up or cycle while it waits: safe from any thread, and never changes
+/// anything a pass computes. None between passes.
+TPassProgress PassProgress();
+
 /// Leaves InitAtoms, a scheme or CountEnergies that stopped at a stop
 /// request. InitAtoms then leaves the model as it was before the call; a
 /// scheme or CountEnergies leave it as before the call too, except for what

@@ -7,6 +7,7 @@
 #include "model/DravikCore.h"
 #include "model/PairLaw.h"
 #include "model/PairWorkers.h"
+#include "model/PassProgress.h"
 
 using DravikBase::CheckFloatFlags;
 using DravikBase::ClearFloatFlags;
@@ -63,8 +64,10 @@ void UpperRows(TPairScratch& s, std::int32_t n, const TPairLaw& law, TPotentialC
   const long double* const y = s.Y;
   long double* const pairU = s.PairU;
   const std::uint8_t* const valid = s.Valid;
+  TPassCounter progress;
   for (std::int32_t k = from; k < to; ++k) {
     if (StopRequested()) break;
+    progress.Add(n - k);
     long double ep = 0;
     const long double xk = x[k];
     const long double yk = y[k];
@@ -99,11 +102,15 @@ void CompleteMolecules(TPairScratch& s, std::int32_t n, const TPairLaw& law,
   const long double* const pairU = s.PairU;
   long double* const ep = s.EpAll;
   for (std::int32_t k = from; k < to; ++k) ep[k] = s.EpUpper[k];
+  TPassCounter progress;
   if (cache != nullptr) {
     AddLowerFromUpperRows(cache->U, n, from, to, ep);
+    progress.Add((static_cast<std::int64_t>(to) - 1) * (to - 2) / 2 -
+                 (static_cast<std::int64_t>(from) - 1) * (from - 2) / 2);
   } else {
     for (std::int32_t k = from; k < to; ++k) {
       if (StopRequested()) return;
+      progress.Add(k - 1);
       long double e = ep[k];
       if (pairU) {
         const long double* row = pairU + RowOffset(k);
@@ -231,6 +238,8 @@ void AddLowerFromUpperRows(const long double* u, std::int32_t n, std::int32_t fr
 
 void AccountEnergies() {
   const std::int32_t n = ConstN;
+  // Each molecule's pairs with those above it, then with those below.
+  const TPassScope scope(TPassKind::Energies, static_cast<std::int64_t>(n) * (n - 1));
   const TPairLaw law = TPairLaw::Current();
   TPairScratch& s = PairScratchFor(n);
   for (std::int32_t k = 1; k <= n; ++k) {

@@ -32,6 +32,7 @@
 
 #include "model/EnergyAccounting.h"
 #include "model/PairWorkers.h"
+#include "model/PassProgress.h"
 #ifdef DRAVIK_X87_KERNEL
 #include "model/ForceKernelX87.h"
 #endif
@@ -170,10 +171,12 @@ template <bool Keep>
 long double SinglePass(const TPassContext& pass, long double start) {
   const std::int32_t n = pass.n;
   TRowState state(pass, start);
+  TPassCounter progress;
   std::int32_t unsummed = 1;  // the first row not yet summed
   for (std::int32_t k = 1; k < n; ++k) {
     if (StopRequested()) return state.Least(pass);
     RowPairs<Keep>(pass, state, k, k + 1, n + 1);
+    progress.Add(n - k);
     if (Keep && k + 1 - unsummed >= 4) {
       SumUpperRows(pass.keptU, n, unsummed, k + 1, pass.rowSums);
       unsummed = k + 1;
@@ -264,6 +267,7 @@ inline void Relax(bool spin) {
 template <bool Keep>
 long double TilePart(const TPassContext& pass, TTileBoard& board, long double start) {
   TRowState state(pass, start);
+  TPassCounter progress;
   TTileOrder order(board.bands);
   const int count = order.Count();
   // Whether the tile (i, j) may start: the tile left of it and the one
@@ -303,7 +307,10 @@ long double TilePart(const TPassContext& pass, TTileBoard& board, long double st
     const std::int32_t columnEnd = board.edges[j + 1];
     for (std::int32_t a = board.edges[i]; a < rowEnd; ++a) {
       const std::int32_t from = std::max(a + 1, board.edges[j]);
-      if (from < columnEnd) RowPairs<Keep>(pass, state, a, from, columnEnd);
+      if (from < columnEnd) {
+        RowPairs<Keep>(pass, state, a, from, columnEnd);
+        progress.Add(columnEnd - from);
+      }
     }
     // The rows' sums of kept potentials go on through the tile's columns
     // while they are in the cache: the tiles of a band come in column order.
@@ -325,6 +332,7 @@ int PassThreads(std::int32_t n) {
 template <bool Keep>
 bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR,
                   long double* keptU, long double* rowSums) {
+  const TPassScope scope(TPassKind::Forces, static_cast<std::int64_t>(n) * (n - 1) / 2);
   for (std::int32_t k = 1; k <= n; ++k) {
     s.FX[k] = 0;
     s.FY[k] = 0;
@@ -389,6 +397,15 @@ bool ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double
   cache.Filled = true;
   s.LatestCache = 1 - s.LatestCache;
   return true;
+}
+
+TPassProgress PassProgress() {
+  TPassProgress progress;
+  progress.Kind = static_cast<TPassKind>(detail::PassKindNow.load(std::memory_order_relaxed));
+  const auto done = detail::PassUnitsDone.load(std::memory_order_relaxed);
+  const auto total = detail::PassUnitsTotal.load(std::memory_order_relaxed);
+  progress.Done = std::clamp(static_cast<long double>(done) / total, 0.0L, 1.0L);
+  return progress;
 }
 
 void AtomForces(long double TAtomRec::*x, long double TAtomRec::*y, long double TAtomRec::*fx,

@@ -15,6 +15,7 @@
 #include "model/EnergyAccounting.h"
 #include "model/ForcePasses.h"
 #include "model/PairScratch.h"
+#include "model/PassProgress.h"
 
 using DravikBase::CheckFloatFlags;
 using DravikBase::ClearFloatFlags;
@@ -181,6 +182,8 @@ long double RunMemoryNeed(std::int64_t n, std::int64_t side) {
 
 void InitAtoms() {
   ClearFloatFlags();
+  // The arrays and the block; the passes below say how far they have come.
+  const TPassScope placing(TPassKind::Placing, 1);
   // Molecules at one point, or a lattice of non-positive spacing, have no
   // defined forces; refuse them rather than divide by zero later.
   if (!(ConstC > 0) || !(ConstR0 > 0)) RaiseInvalidOperation();

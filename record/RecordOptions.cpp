@@ -255,8 +255,7 @@ std::vector<TRecordOption> RecordOptionTable() {
        .Kind = TValueKind::Text,
        .Value = "РАЗД",
        .Help = {"разделитель полей CSV: «;», «,» или tab (по умолчанию",
-                "«;» при десятичной запятой, «,» при точке); с «,» числа",
-                "пишутся с точкой"},
+                "«;» при десятичной запятой, «,» при точке); с «,» числа", "пишутся с точкой"},
        .Set =
            [](TRecordOptions& options, const std::string& text, char) {
              options.CsvSeparator = CsvFieldSeparator(text);
@@ -269,10 +268,10 @@ std::vector<TRecordOption> RecordOptionTable() {
                   "лист добавленных величин (при --table ФАЙЛ) и график",
                   "температуры от подведенной энергии"},
                  &TRecordOptions::Xlsx),
-      FileOption("to-xlsx", 0, "ЗАПИСЬ",
-                 {"не считать, а переписать готовый файл записи ЗАПИСЬ",
-                  "в книгу xlsx --output ФАЙЛ"},
-                 &TRecordOptions::ToXlsx),
+      FileOption(
+          "to-xlsx", 0, "ЗАПИСЬ",
+          {"не считать, а переписать готовый файл записи ЗАПИСЬ", "в книгу xlsx --output ФАЙЛ"},
+          &TRecordOptions::ToXlsx),
       TableOption({"ещё и таблица добавленных величин (строка на строку",
                    "записи): погрешность к <Ek>, давление за окно, кластеры,",
                    "расстояние КС до Максвелла"}),

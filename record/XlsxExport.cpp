@@ -25,9 +25,6 @@ namespace {
 /// The units of the added quantities, from the first added one on, in the
 /// units of the shipped parameters as the record's columns; empty where the
 /// name says it or for a count or a ratio.
-constexpr std::string_view AddedUnits[DravikRun::LiveQuantities - DravikRun::LiveEnergyError] = {
-    "", "дин/см", "", "", "", "К", "К", "", ""};
-
 std::string WithUnit(std::string_view name, std::string_view unit) {
   std::string text(name);
   if (!unit.empty()) text.append(", ").append(unit);
@@ -71,8 +68,8 @@ std::vector<std::string> XlsxRecordHeader() {
 std::vector<std::string> XlsxAddedHeader() {
   std::vector<std::string> header{"Цикл"};
   for (int q = DravikRun::LiveEnergyError; q < DravikRun::LiveQuantities; ++q) {
-    header.push_back(WithUnit(DravikRun::LiveQuantityName(q),
-                              AddedUnits[static_cast<std::size_t>(q - DravikRun::LiveEnergyError)]));
+    const DravikRun::TAddedQuantity& added = DravikRun::AddedQuantity(q);
+    header.push_back(WithUnit(added.Name, added.Unit));
   }
   return header;
 }
@@ -124,8 +121,7 @@ void WriteHeader(lxw_worksheet* sheet, lxw_format* bold, const std::vector<std::
 TXlsxWriter::TXlsxWriter(const std::string& fileName, bool replace, bool added)
     : file_(fileName, replace), book_(std::make_unique<TBook>()) {
   TCNumbers numbers;
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "dravik-xlsx-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "dravik-xlsx-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     const int error = errno;
     throw DravikBase::EFileError("книга «" + fileName + "»: не создать временную папку «" +
@@ -158,8 +154,8 @@ TXlsxWriter::~TXlsxWriter() = default;
 
 void TXlsxWriter::Append(const TRecordRow& row) {
   if (rows_ >= MaxXlsxRows) {
-    failure_ = "книга «" + FileName() + "»: в листе не больше " + std::to_string(MaxXlsxRows) +
-               " строк";
+    failure_ =
+        "книга «" + FileName() + "»: в листе не больше " + std::to_string(MaxXlsxRows) + " строк";
     throw DravikBase::EFileError("книга «" + FileName() + "»: в листе не больше " +
                                  std::to_string(MaxXlsxRows) + " строк");
   }

@@ -87,7 +87,6 @@ struct TXlsxResult {
   std::int64_t Rows = 0;
   std::int64_t EmptyCells = 0;
 };
-TXlsxResult WriteXlsxFile(const std::string& recordFile, const std::string& xlsxFile,
-                          bool replace);
+TXlsxResult WriteXlsxFile(const std::string& recordFile, const std::string& xlsxFile, bool replace);
 
 }  // namespace DravikRecord

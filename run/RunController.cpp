@@ -1,5 +1,6 @@
 #include "run/RunController.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <limits>
@@ -40,9 +41,11 @@ void TRunController::ViewStartButtonClick() {
     window_.SetPanelVisible(TControl::ViewMainPanel, false);
     window_.SetPanelVisible(TControl::ViewStartPanel, true);
     running_ = false;
+    preparing_ = false;
     window_.SetButtonKind(TControl::ViewStartButton, TBitBtnKind::bkYes);
     window_.SetButtonCaption(TControl::ViewStartButton, "Старт");
     paused_ = false;
+    pauseReason_ = TPauseReason::None;
     window_.SetButtonKind(TControl::ViewPauseButton, TBitBtnKind::bkNo);
     window_.SetButtonCaption(TControl::ViewPauseButton, "Пауза");
     // Last, so that an observer's failure (a recording it could not finish)
@@ -59,9 +62,11 @@ void TRunController::ViewStartButtonClick() {
   window_.SetPanelVisible(TControl::ViewMainPanel, true);
   window_.SetPanelVisible(TControl::ViewStartPanel, false);
   running_ = true;
+  startNotice_.clear();
   window_.SetButtonKind(TControl::ViewStartButton, TBitBtnKind::bkCancel);
   window_.SetButtonCaption(TControl::ViewStartButton, "Стоп");
   paused_ = false;
+  pauseReason_ = TPauseReason::None;
   window_.SetButtonKind(TControl::ViewPauseButton, TBitBtnKind::bkNo);
   window_.SetButtonCaption(TControl::ViewPauseButton, "Пауза");
   TControl reading = TControl::ViewConstLEdit;
@@ -164,8 +169,12 @@ void TRunController::EndStoppedRun() {
   if (window_.Terminated()) EndProgram();
 }
 
-void TRunController::ViewPauseButtonClick() {
-  if (paused_) {
+void TRunController::ViewPauseButtonClick() { SetPaused(!paused_, TPauseReason::Button); }
+
+void TRunController::SetPaused(bool paused, TPauseReason reason) {
+  // The reason first: the window reads it when the caption changes.
+  pauseReason_ = paused ? reason : TPauseReason::None;
+  if (!paused) {
     paused_ = false;
     window_.SetButtonKind(TControl::ViewPauseButton, TBitBtnKind::bkNo);
     window_.SetButtonCaption(TControl::ViewPauseButton, "Пауза");
@@ -179,7 +188,7 @@ void TRunController::ViewPauseButtonClick() {
 void TRunController::PauseOnWarning(TWatchEvent event) {
   // The watchdog repeats a warning of one kind only after a thousand cycles,
   // so a run left going after its warning is not paused in every cycle.
-  if (!paused_) ViewPauseButtonClick();
+  if (!paused_) SetPaused(true, TPauseReason::Warning);
   lastWarning_ = event;
   switch (event) {
     case TWatchEvent::Escape:
@@ -289,6 +298,101 @@ std::string FirstStepWarning(long double ratio, char separator) {
          "шаг по времени.";
 }
 
+std::string PauseCaption(TPauseReason reason, std::int32_t cycle) {
+  switch (reason) {
+    case TPauseReason::Checkpoint:
+      return "Пауза на цикле " + std::to_string(cycle) +
+             ", как задано в «Пауза на цикле»; «Продолжить» — дальше";
+    case TPauseReason::Warning:
+      return "Пауза в цикле " + std::to_string(cycle) +
+             " из-за предупреждения; «Продолжить» — дальше, «Стоп» — закончить";
+    case TPauseReason::Button:
+    case TPauseReason::None:
+      break;
+  }
+  return {};
+}
+
+std::string CountNotice(std::int32_t requested) {
+  TLatticeBlock block;
+  try {
+    block = StartLatticeBlock();
+  } catch (const DravikBase::EFloatError&) {
+    ClearFloatFlags();
+    return {};
+  }
+  ClearFloatFlags();
+  if (block.Count == requested || block.Count <= 0) return {};
+  const bool rectangle = block.LegColumns == 0;
+  // The shape's side parameter and the counts of its neighbours.
+  const std::int64_t side = rectangle ? block.Rows : block.LegColumns;
+  const auto count = [rectangle](std::int64_t s) { return rectangle ? 2 * s * s : 10 * s * s; };
+  std::string text =
+      "Молекул " + std::to_string(block.Count) + ", а не " + std::to_string(requested) + ": ";
+  text += rectangle
+              ? "прямоугольник складывается только из 2·n² молекул (n рядов по 2n), здесь n = "
+              : "буква П складывается только из 10·b² молекул (блок 4b × 4b без выреза), "
+                "здесь b = ";
+  text += std::to_string(side) + ", блок " + std::to_string(block.Columns) + " × " +
+          std::to_string(block.Rows) + " узлов. Ближайшие возможные числа: ";
+  if (side > 1) text += std::to_string(count(side - 1)) + ", ";
+  text += std::to_string(count(side)) + " и " + std::to_string(count(side + 1)) + ".";
+  return text;
+}
+
+TWorkProgress TRunController::WorkProgress() const {
+  TWorkProgress progress;
+  if (workPart_ == TWorkPart::None) return progress;
+  const TPassProgress pass = PassProgress();
+  const long double done = pass.Done;
+  // The share of each pass in the whole, as they take time at tens of
+  // thousands of molecules: a force pass about three parts, an energy pass
+  // two (each pair's potential twice, without the force).
+  long double share = 0;
+  const char* what = "";
+  if (preparing_) {
+    // Set-up, then the first cycle: ten parts in all.
+    const long double base = workPart_ == TWorkPart::SetUp ? 0 : 5;
+    if (workPart_ == TWorkPart::SetUp) {
+      switch (pass.Kind) {
+        case TPassKind::Forces:
+          what = "силы между молекулами";
+          share = 3 * done;
+          break;
+        case TPassKind::Energies:
+          what = "энергии и фазы молекул";
+          share = 3 + 2 * done;
+          break;
+        default:
+          what = "размещение молекул";
+          break;
+      }
+    } else if (workPart_ == TWorkPart::Step) {
+      what = "первый шаг: силы";
+      share = 3 * done;
+    } else {
+      what = "первый шаг: энергии и фазы";
+      share = 3 + 2 * done;
+    }
+    share = (base + share) / 10;
+    progress.What = "Подготовка расчёта, " + std::to_string(preparingCount_) + " молекул: " + what;
+  } else {
+    if (workPart_ == TWorkPart::Step) {
+      what = "силы";
+      share = 3 * done;
+    } else {
+      what = "энергии и фазы";
+      share = 3 + 2 * done;
+    }
+    share /= 5;
+    progress.What = "Цикл " + std::to_string(CurrentCycles) + ": " + what;
+  }
+  // Between two passes the model says nothing: the share stays.
+  shownPercent_ = std::max(shownPercent_, static_cast<int>(share * 100));
+  progress.Percent = std::min(shownPercent_, 100);
+  return progress;
+}
+
 std::string OutsideCaption(std::int32_t outside) {
   return outside == 0 ? std::string() : "Молекул вне сосуда: " + std::to_string(outside);
 }
@@ -354,9 +458,29 @@ void TRunController::SetUp() {
   if (std::string problem = BlockPlacementProblem(); !problem.empty()) {
     throw EStartRefused(problem);
   }
+  // The count the shape takes, said before the set-up, which at tens of
+  // thousands of molecules takes a while.
+  const std::int32_t requested = ConstN;
+  startNotice_ = CountNotice(requested);
+  try {
+    preparingCount_ = StartLatticeBlock().Count;
+  } catch (const DravikBase::EFloatError&) {
+    preparingCount_ = requested;  // InitAtoms reports it
+  }
+  ClearFloatFlags();
+  preparing_ = true;
   window_.RepaintMainScreen();
   SeedRandom(window_.ClockCounter());
-  ModelWork(&InitAtoms);
+  workPart_ = TWorkPart::SetUp;
+  shownPercent_ = 0;
+  try {
+    ModelWork(&InitAtoms);
+  } catch (...) {
+    workPart_ = TWorkPart::None;
+    preparing_ = false;
+    throw;
+  }
+  workPart_ = TWorkPart::None;
   CurrentFullEl = 0;
   CurrentTime = 0;
   CurrentDeltaTime = 0;  // the first cycle integrates with a step of 0
@@ -377,6 +501,12 @@ void TRunController::MainLoop(std::uint64_t run) {
 }
 
 bool TRunController::CycleWork(void (*routine)(), bool step) {
+  workPart_ = step ? TWorkPart::Step : TWorkPart::Energies;
+  if (!preparing_) shownPercent_ = 0;
+  struct TPartEnd {
+    TWorkPart& part;
+    ~TPartEnd() { part = TWorkPart::None; }
+  } partEnd{workPart_};
   try {
     ModelWork(routine);
   } catch (const EStopped&) {
@@ -422,6 +552,8 @@ void TRunController::RunCycle() {
   // Accounting on the state before the commit, then the commit, the walls
   // and the surface.
   if (!CycleWork(&CountEnergies, false)) return;
+  // The run's first frame comes next: its preparation is over.
+  preparing_ = false;
   // A window without a visible picture gets no frames: nothing to clear.
   const bool frames = window_.ShowsPicture();
   if (frames) DravikRender::ClearBackScreen(window_);
@@ -454,7 +586,7 @@ void TRunController::RunCycle() {
   const TWatchEvent event = watchdog_.Check(CurrentCycles);
   if (event != TWatchEvent::None) PauseOnWarning(event);
   // A checkpoint the user set: the run pauses at the end of that cycle.
-  if (CurrentCycles == pauseAtCycle_ && !paused_) ViewPauseButtonClick();
+  if (CurrentCycles == pauseAtCycle_ && !paused_) SetPaused(true, TPauseReason::Checkpoint);
   // Only a cycle of a run still going counts: a Stop may have come while
   // its last pass was finishing.
   if (running_)

@@ -57,6 +57,27 @@ std::string FirstStepWarning(long double ratio, char separator);
 /// empty for none.
 std::string OutsideCaption(std::int32_t outside);
 
+/// Why a run waits at the end of a cycle.
+enum class TPauseReason { None, Button, Checkpoint, Warning };
+
+/// The note on a paused run: empty for a pause by the button, whose press
+/// the user remembers.
+std::string PauseCaption(TPauseReason reason, std::int32_t cycle);
+
+/// The note on a Start whose shape holds `count` molecules for the
+/// `requested` ones asked for (the block of the parameters now stored):
+/// which count the shape takes, why, and the nearest ones it allows. Empty
+/// when the two are equal.
+std::string CountNotice(std::int32_t requested);
+
+/// What a long set-up or cycle is doing, for the window while it waits:
+/// its text ("Подготовка расчёта: силы между молекулами") and how far the
+/// whole has come, in percent.
+struct TWorkProgress {
+  std::string What;
+  int Percent = 0;
+};
+
 /// The parameter intake of a Start, in its fixed order: the panels' texts,
 /// numbers with the given decimal separator, and indices into the model's
 /// parameters, then the display settings. Each field is stored before the
@@ -98,6 +119,20 @@ class TRunController {
   /// controller's runs. Observers are told in the order they were added.
   void AddObserver(IRunObserver& observer) { observers_.push_back(&observer); }
 
+  /// Why the run waits (None while it does not).
+  TPauseReason PauseReason() const { return paused_ ? pauseReason_ : TPauseReason::None; }
+  /// The note on the molecule count of the latest Start (see CountNotice):
+  /// set before its set-up begins, empty when the shape took the count as
+  /// asked.
+  const std::string& StartNotice() const { return startNotice_; }
+  /// While model work runs beside the window: what it is doing and how far
+  /// it has come. The set-up and the first cycle count as one preparation,
+  /// up to the first frame; a later cycle counts on its own. Reads only
+  /// what the model publishes for any thread.
+  TWorkProgress WorkProgress() const;
+  /// Between the Start and the first frame of its run.
+  bool Preparing() const { return workPart_ != TWorkPart::None && preparing_; }
+
   /// The cycle at whose end every run pauses by itself, as a press of
   /// "Пауза" would; 0 for none. Read at each cycle's end.
   void SetPauseAtCycle(std::int32_t cycle) { pauseAtCycle_ = cycle; }
@@ -105,6 +140,8 @@ class TRunController {
 
  private:
   void SetUp();
+  /// Pauses or continues, and says why.
+  void SetPaused(bool paused, TPauseReason reason);
   /// After a Start refused in its intake or set-up: back at the panels as
   /// Stop leaves them, the field at fault (if one is) focused.
   void RefuseStart(std::optional<DravikBase::TControl> field);
@@ -154,6 +191,18 @@ class TRunController {
   /// ended; 0 for none.
   std::uint64_t observedRun_ = 0;
   std::int32_t pauseAtCycle_ = 0;
+  TPauseReason pauseReason_ = TPauseReason::None;
+  std::string startNotice_;
+  /// The model work in progress, for WorkProgress.
+  enum class TWorkPart { None, SetUp, Step, Energies };
+  TWorkPart workPart_ = TWorkPart::None;
+  /// From a Start to the end of its first cycle's energy pass.
+  bool preparing_ = false;
+  /// The molecules of the run being prepared (the model's own count changes
+  /// on the model's thread meanwhile).
+  std::int32_t preparingCount_ = 0;
+  /// The most the progress has shown in this work: it never goes back.
+  mutable int shownPercent_ = 0;
 };
 
 }  // namespace DravikRun

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <clocale>
 
 int main(int argc, char* argv[]) {
@@ -12,6 +15,10 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("Dravik");
   // A closed window must not end anything behind the tests' back.
   QApplication::setQuitOnLastWindowClosed(false);
+  // What the window keeps between starts (the scale) goes to a folder of
+  // the test's own, never to the user's settings.
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -217,7 +217,7 @@ TEST_F(LiveViewsPauseTest, APauseShowsItsOwnCycleAndAGraphIsSavedFromItsMenu) {
 
   struct {
     int pausedAt = 0, measuredAt = 0, waited = 0;
-    QString shownMeasured, menuItem;
+    QString shownMeasured, menuItem, pageAfterGuide;
     std::vector<std::pair<int, QString>> partCounts;  // histogram total, table text
     QStringList headings;
     QImage saved, expected;
@@ -254,6 +254,10 @@ TEST_F(LiveViewsPauseTest, APauseShowsItsOwnCycleAndAGraphIsSavedFromItsMenu) {
     const QRect guide = graph->GuideBox();
     QTest::mouseClick(Views()->windowHandle(), Qt::LeftButton, {},
                       graph->mapTo(Views(), guide.center()));
+    // The main window turned to the guide; back to the picture to stop.
+    auto* pages = Find<DravikApp::TPageControl>("PageControl");
+    seen.pageAfterGuide = pages->ActivePage()->objectName();
+    pages->SetActivePageIndex(0);
     Click("ViewStartButton");
     return false;
   });
@@ -270,8 +274,7 @@ TEST_F(LiveViewsPauseTest, APauseShowsItsOwnCycleAndAGraphIsSavedFromItsMenu) {
     EXPECT_EQ(seen.headings[static_cast<qsizetype>(part)],
               DravikApp::TSpeedHistogramView::PartName(static_cast<int>(part)) + ": " +
                   QString::fromStdString(DravikBase::CountText(seen.partCounts[part].first,
-                                                               "молекула", "молекулы",
-                                                               "молекул")));
+                                                               "молекула", "молекулы", "молекул")));
   }
   // The graph's menu saved its worksheet picture through the dialog.
   EXPECT_EQ(seen.menuItem, "Сохранить рисунок…");
@@ -283,6 +286,7 @@ TEST_F(LiveViewsPauseTest, APauseShowsItsOwnCycleAndAGraphIsSavedFromItsMenu) {
             seen.expected.convertToFormat(QImage::Format_RGB32));
   // The "?" of the legend asks for the guide's section on the graphs.
   EXPECT_EQ(anchors, QStringList{DravikApp::TGraphWidget::GuideAnchor});
+  EXPECT_EQ(seen.pageAfterGuide, "InfoSheet");
 }
 
 }  // namespace

@@ -224,14 +224,16 @@ TEST_F(PlotSheetTest, AFailedFileStepIsReportedAndKeepsThePreviousPlot) {
 // it, labels included, in a frame that names the plot and its two axes with
 // their units; the picture on the tab stays as it was.
 TEST_F(PlotSheetTest, TheSavedPlotIsTheTabsPictureFramedWithNamesAndUnits) {
-  Choose(WriteRecord("heating.bin", 8,
-                     {{DravikPlot::ColumnTime, {0, 1e-13L, 2e-13L, 3e-13L, 4e-13L, 5e-13L, 6e-13L, 7e-13L}},
-                      {DravikPlot::ColumnTemperature, {3, 5, 4, 8, 9, 12, 11, 15}}}));
+  Choose(WriteRecord(
+      "heating.bin", 8,
+      {{DravikPlot::ColumnTime, {0, 1e-13L, 2e-13L, 3e-13L, 4e-13L, 5e-13L, 6e-13L, 7e-13L}},
+       {DravikPlot::ColumnTemperature, {3, 5, 4, 8, 9, 12, 11, 15}}}));
   Find<TDropDownBox>("PlotOYComboBox")->SetItemIndex(DravikPlot::ColumnTemperature);
   Click("PlotStartButton");
   ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
   const QImage shown = Find<DravikApp::TImage>("PlotMainScreen")->Image();
-  const QImage panel = Find("PlotMainPanel")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage panel =
+      Find("PlotMainPanel")->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ClickAt("PlotMainPanel", QPoint(1007, 10));  // back to the settings, where the button is
 
   const QString path = dir.filePath("plot.png");
@@ -264,7 +266,7 @@ TEST_F(PlotSheetTest, TheSavedPlotIsTheTabsPictureFramedWithNamesAndUnits) {
         if (qGray(saved.pixel(x, y)) < 100) ++dark;
     return dark;
   };
-  EXPECT_GT(inked(QRect(0, 0, saved.width(), at.y())), 200);  // the title and the file
+  EXPECT_GT(inked(QRect(0, 0, saved.width(), at.y())), 200);        // the title and the file
   EXPECT_GT(inked(QRect(0, at.y(), at.x(), panel.height())), 100);  // "Температура, К"
   EXPECT_GT(inked(QRect(at.x(), at.y() + panel.height(), panel.width(),
                         saved.height() - at.y() - panel.height())),

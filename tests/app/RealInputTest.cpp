@@ -9,13 +9,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <clocale>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/DravikMain.h"
+#include "app/GraphWidget.h"
+#include "app/LiveViews.h"
 
 namespace {
 
@@ -162,6 +168,68 @@ TEST_F(RealInputTest, EveryClickOnPauseAndStopActsDuringARun) {
   // The pause comes at the end of the cycle in progress at the click.
   EXPECT_LE(maxCyclesToPause, 1);
   EXPECT_TRUE(Find("ViewStartPanel")->isVisible());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+// The live views opened with a real click during a run, on the screen this
+// test is given (CTest runs it at 1366 x 768 and at 1920 x 1080): the
+// picture, the views' first graph and their counts are all on the screen
+// and apart; where the screen has the room, every view is whole.
+TEST_F(RealInputTest, TheViewsOpenBesideThePicture) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const auto& run = form->RunController();
+  DravikApp::TLiveViews* views = form->LiveViews();
+  const auto global = [](const QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+  };
+  bool opened = false;
+  int exposedTicks = 0;
+  // Taken in the run's event passes, once the views have settled.
+  QRect picture, viewsFrame, viewport, counts;
+  std::vector<QRect> graphs;
+  QRect main;
+  Every(20, [&] {
+    if (!run.Running() || Cycles() < 3) return true;
+    if (!opened) {
+      opened = true;
+      RealClick("ViewViewsButton");
+      return true;
+    }
+    if (!views->isVisible() || !views->windowHandle()->isExposed() || ++exposedTicks < 25)
+      return true;
+    main = form->frameGeometry();
+    picture = global(Find("ViewMainScreen"));
+    viewsFrame = views->frameGeometry();
+    viewport = global(views->findChild<QScrollArea*>("LiveViewsScroll")->viewport());
+    counts = global(views->findChild<QWidget*>("LiveViewsValue1")->parentWidget());
+    for (int i = 0; i < DravikApp::TLiveViews::Graphs; ++i)
+      graphs.push_back(global(views->Graph(i)));
+    form->ViewStartButtonClick();  // Stop
+    return false;
+  });
+  RealClick("ViewStartButton");
+  ASSERT_TRUE(WaitFor([&] { return !graphs.empty() && !run.Running(); }, 60000));
+  std::printf(
+      "screen %dx%d: main window %d,%d %dx%d, picture %d,%d %dx%d, views %d,%d %dx%d "
+      "(%s), first graph %d,%d %dx%d, counts %d,%d %dx%d\n",
+      screen.width(), screen.height(), main.x(), main.y(), main.width(), main.height(), picture.x(),
+      picture.y(), picture.width(), picture.height(), viewsFrame.x(), viewsFrame.y(),
+      viewsFrame.width(), viewsFrame.height(), views->Compact() ? "compact" : "two columns",
+      graphs[0].x(), graphs[0].y(), graphs[0].width(), graphs[0].height(), counts.x(), counts.y(),
+      counts.width(), counts.height());
+  EXPECT_TRUE(screen.contains(picture));
+  EXPECT_TRUE(screen.contains(viewsFrame));
+  EXPECT_FALSE(viewsFrame.intersects(picture));
+  // The first graph and the counts show whole in the scrolled area, the
+  // graph at least 200 pixels high.
+  EXPECT_EQ(graphs[0].intersected(viewport), graphs[0]);
+  EXPECT_GE(graphs[0].height(), 200);
+  EXPECT_EQ(counts.intersected(viewport), counts);
+  if (screen.width() >= 1920) {
+    EXPECT_FALSE(views->Compact());
+    for (const QRect& graph : graphs) EXPECT_EQ(graph.intersected(viewport), graph);
+  }
+  views->hide();
   EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
 

@@ -150,12 +150,13 @@ TEST_F(RecordingTest, TheLastRecordIsSavedAsABook) {
   ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
   EXPECT_EQ(dialogTitles.back(), "Сохранить запись как книгу xlsx");
 
-  const std::string command = "/usr/bin/python3 '" + std::string(DRAVIK_READ_XLSX) + "' '" +
-                              dir.File("lesson.xlsx") + "'";
+  const std::string command =
+      "/usr/bin/python3 '" + std::string(DRAVIK_READ_XLSX) + "' '" + dir.File("lesson.xlsx") + "'";
   std::string cells;
   if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) cells.append(buffer, n);
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+      cells.append(buffer, n);
     EXPECT_EQ(::pclose(pipe), 0);
   }
   EXPECT_NE(cells.find("Запись\t1\t6\tТемпература, К\n"), std::string::npos) << cells;

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "model/DravikCore.h"
@@ -379,7 +380,13 @@ TEST_F(RunTest, AStepCollapsedAfterTheQuestionIsWarnedOf) {
   EXPECT_EQ(warnings.size(), static_cast<qsizetype>(events.size()));
   EXPECT_TRUE(
       warnings.contains(QString::fromStdString(DravikRun::CollapsedStepWarning(collapsedAt))));
-  EXPECT_EQ(Text("ViewCurrentTimeLabel"), timeAtTen) << "the model time stands still";
+  // Stands still as the class sees it: each step is under a millionth of
+  // the base step, and the start is drawn from the clock, so the last of
+  // the label's digits may still move.
+  const double before = QString(timeAtTen).replace(',', '.').toDouble();
+  const double after = QString(Text("ViewCurrentTimeLabel")).replace(',', '.').toDouble();
+  EXPECT_GT(before, 0);
+  EXPECT_LE(std::fabs(after - before), 1e-5 * before) << "the model time stands still";
   EXPECT_EQ(Cycles(), 20);
   EXPECT_TRUE(Idle());
 }
@@ -411,10 +418,18 @@ TEST_F(RunTest, ALongSetUpKeepsTheWindowAliveAndAnswersEveryClick) {
   TPaintCounter counter(picture);
   int paintsDuringWork = -1, pageDuringWork = -1;
   bool busyCursor = false, pausedDuringWork = false, workRunning = false, panelsBack = false;
+  bool viewsDuringWork = true;
   QElapsedTimer sinceStop;
   qint64 stopToIdle = -1;
   QTimer::singleShot(100, form.get(), [&] { Click("ViewPauseButton"); });
-  QTimer::singleShot(150, form.get(), [&] { ClickAt(pages->TabButton(1)); });
+  // The views measure the model when they open: the click waits for the
+  // work to end. A tab leaves the model alone and switches at once.
+  QTimer::singleShot(150, form.get(), [&] { Click("ViewViewsButton"); });
+  QTimer::singleShot(160, form.get(), [&] {
+    ClickAt(pages->TabButton(1));
+    pageDuringWork = pages->ActivePageIndex();
+    ClickAt(pages->TabButton(0));
+  });
   QTimer::singleShot(200, form.get(), [&] {
     counter.paints = 0;
     picture->update();
@@ -425,7 +440,7 @@ TEST_F(RunTest, ALongSetUpKeepsTheWindowAliveAndAnswersEveryClick) {
     busyCursor = QApplication::overrideCursor() != nullptr &&
                  QApplication::overrideCursor()->shape() == Qt::BusyCursor;
     pausedDuringWork = form->RunController().Paused() && Text("ViewPauseButton") == "Продолжить";
-    pageDuringWork = pages->ActivePageIndex();
+    viewsDuringWork = form->LiveViews()->isVisible();
     sinceStop.start();
     Click("ViewStartButton");
     panelsBack = Shown("ViewStartPanel") && !Shown("ViewMainPanel");
@@ -437,16 +452,17 @@ TEST_F(RunTest, ALongSetUpKeepsTheWindowAliveAndAnswersEveryClick) {
   EXPECT_GT(paintsDuringWork, 0);
   EXPECT_TRUE(busyCursor);
   EXPECT_TRUE(pausedDuringWork);
-  EXPECT_EQ(pageDuringWork, 0) << "a tab switched in the middle of the work";
+  EXPECT_EQ(pageDuringWork, 1) << "a tab waited for the work";
+  EXPECT_FALSE(viewsDuringWork) << "the views opened in the middle of the work";
   EXPECT_TRUE(panelsBack);
   // The work sees the stop request within a row of its pass.
   EXPECT_LT(stopToIdle, 300);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(Cycles(), 0);
-  // The held click on the second tab has acted once the work ended.
+  // The held click on the views' button has acted once the work ended.
   QCoreApplication::processEvents();
-  EXPECT_EQ(pages->ActivePageIndex(), 1);
-  pages->SetActivePageIndex(0);
+  EXPECT_TRUE(form->LiveViews()->isVisible());
+  form->LiveViews()->hide();
   EXPECT_TRUE(Idle());
 }
 

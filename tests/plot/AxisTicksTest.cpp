@@ -38,24 +38,38 @@ struct TTickCase {
 TEST(AxisTicks, RangesGiveRoundLabels) {
   const TTickCase cases[] = {
       {"unit range", 0, 1, 6, false, true, {"0,0", "0,2", "0,4", "0,6", "0,8", "1,0"}, 0},
-      {"model time of a short run", 1e-13L, 5.225e-12L, 7, false, true,
-       {"0", "1", "2", "3", "4", "5", "6"}, -12},
-      {"temperatures", 21253, 21271, 6, false, true,
-       {"21250", "21255", "21260", "21265", "21270", "21275"}, 0},
-      {"negative energies", -3.07L, -2.11L, 6, false, true,
-       {"-3,5", "-3,0", "-2,5", "-2,0"}, 0},
+      {"model time of a short run",
+       1e-13L,
+       5.225e-12L,
+       7,
+       false,
+       true,
+       {"0", "1", "2", "3", "4", "5", "6"},
+       -12},
+      {"temperatures",
+       21253,
+       21271,
+       6,
+       false,
+       true,
+       {"21250", "21255", "21260", "21265", "21270", "21275"},
+       0},
+      {"negative energies", -3.07L, -2.11L, 6, false, true, {"-3,5", "-3,0", "-2,5", "-2,0"}, 0},
       {"inside the range", 0, 1234, 5, false, false, {"0", "500", "1000"}, 0},
       {"speeds", 0, 2.126e4L, 6, false, true, {"0", "5000", "10000", "15000", "20000", "25000"}, 0},
       {"a hundred thousand", 0, 3.1e5L, 5, false, true, {"0", "100", "200", "300", "400"}, 3},
       {"thousandths", 0.0012L, 0.0047L, 5, false, true, {"1", "2", "3", "4", "5"}, -3},
-      {"near the smallest double", 1e-300L, 4e-300L, 5, false, true,
-       {"1", "2", "3", "4"}, -300},
+      {"near the smallest double", 1e-300L, 4e-300L, 5, false, true, {"1", "2", "3", "4"}, -300},
       {"near the largest long double", 0, LDBL_MAX, 3, false, false, {"0", "5", "10"}, 4899},
-      {"a thousand molecules", 0, 998, 6, true, true,
-       {"0", "200", "400", "600", "800", "1000"}, 0},
+      {"a thousand molecules", 0, 998, 6, true, true, {"0", "200", "400", "600", "800", "1000"}, 0},
       {"a count that hardly moves", 4839, 4840, 6, true, true, {"4839", "4840"}, 0},
       {"a few counts", 0, 3, 10, true, true, {"0", "1", "2", "3"}, 0},
-      {"a constant count", 4840, 4840, 6, true, true,
+      {"a constant count",
+       4840,
+       4840,
+       6,
+       true,
+       true,
        {"4550", "4600", "4650", "4700", "4750", "4800", "4850", "4900", "4950", "5000", "5050",
         "5100"},
        0},
@@ -78,17 +92,27 @@ TEST(AxisTicks, EveryRangeHoldsRoundDistinctTicks) {
   // 1, 2 or 5 times a power of ten, increasing values with distinct labels
   // of at most four significant digits beyond those the step needs, whole
   // values on counts, and with widening the range covered.
-  const long double bounds[][2] = {
-      {0, 1},          {1e-13L, 5.225e-12L}, {998.5L, 1001},  {4839, 4840},  {4840, 4840},
-      {-1e-20L, 0},    {7, 7},               {-5, -1},        {0.1L, 0.3L},  {1e17L, 1.0001e17L},
-      {2e-310L, 3e-310L}, {-LDBL_MAX, LDBL_MAX}, {1, 1 + 1e-15L}, {123.456L, 123.457L},
-      {0, 2.126e4L}};
+  const long double bounds[][2] = {{0, 1},
+                                   {1e-13L, 5.225e-12L},
+                                   {998.5L, 1001},
+                                   {4839, 4840},
+                                   {4840, 4840},
+                                   {-1e-20L, 0},
+                                   {7, 7},
+                                   {-5, -1},
+                                   {0.1L, 0.3L},
+                                   {1e17L, 1.0001e17L},
+                                   {2e-310L, 3e-310L},
+                                   {-LDBL_MAX, LDBL_MAX},
+                                   {1, 1 + 1e-15L},
+                                   {123.456L, 123.457L},
+                                   {0, 2.126e4L}};
   for (const auto& range : bounds) {
     for (const bool counts : {false, true}) {
       for (const int most : {2, 4, 7, 12}) {
         SCOPED_TRACE(DravikBase::RealToText(range[0], '.') + " .. " +
-                     DravikBase::RealToText(range[1], '.') + (counts ? " counts" : "") +
-                     " most " + std::to_string(most));
+                     DravikBase::RealToText(range[1], '.') + (counts ? " counts" : "") + " most " +
+                     std::to_string(most));
         for (const bool widen : {false, true}) {
           const TAxisTicks ticks = RoundTicks(range[0], range[1], most, counts, widen);
           // Inside a range without a whole number a count axis has no tick.
@@ -137,9 +161,15 @@ TEST(ShortNumbers, FixedAndGeneralTextsInTheUsersSeparator) {
     int digits;
     const char* text;
   } cases[] = {
-      {21262.4L, 4, "2,126E4"}, {21262.4L, 6, "21262,4"}, {0.000123456L, 3, "0,000123"},
-      {1e-13L, 4, "1E-13"},     {-2.5L, 4, "-2,5"},        {1000, 4, "1000"},
-      {0, 4, "0"},              {999.96L, 4, "1000"},      {99999.6L, 5, "1E5"},
+      {21262.4L, 4, "2,126E4"},
+      {21262.4L, 6, "21262,4"},
+      {0.000123456L, 3, "0,000123"},
+      {1e-13L, 4, "1E-13"},
+      {-2.5L, 4, "-2,5"},
+      {1000, 4, "1000"},
+      {0, 4, "0"},
+      {999.96L, 4, "1000"},
+      {99999.6L, 5, "1E5"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DravikBase::ShortRealToText(c.x, c.digits, ','), c.text) << c.text;

@@ -30,9 +30,9 @@ using DravikRecordTest::WriteText;
 
 /// The header a teacher reads: each quantity with its unit.
 const std::vector<std::string> RecordHeader = {
-    "Время, с",        "Ср. скорость, см/с", "Кв. скорость, см/с", "Давление, дин/см",
-    "Дисперсия, см²/с²", "Температура, К",    "Частота, 1/(с·см)",  "Кол-во жидкости",
-    "Кол-во газа",     "T жидкости, К",      "T газа, К",          "Полная E, U0",
+    "Время, с",          "Ср. скорость, см/с",  "Кв. скорость, см/с", "Давление, дин/см",
+    "Дисперсия, см²/с²", "Температура, К",      "Частота, 1/(с·см)",  "Кол-во жидкости",
+    "Кол-во газа",       "T жидкости, К",       "T газа, К",          "Полная E, U0",
     "Подведенная E, U0", "Потенциальная E, U0", "Кинетическая E, U0"};
 
 /// Standard output of a shell command, and its exit status.
@@ -76,8 +76,8 @@ using TCell = std::tuple<std::string, int, int>;
 std::map<TCell, std::string> OpenpyxlCells(const std::string& book,
                                            std::vector<std::string>& other) {
   int status = -1;
-  const std::string text = Output(
-      "/usr/bin/python3 " + Quoted(DRAVIK_READ_XLSX) + " " + Quoted(book) + " 2>&1", status);
+  const std::string text =
+      Output("/usr/bin/python3 " + Quoted(DRAVIK_READ_XLSX) + " " + Quoted(book) + " 2>&1", status);
   EXPECT_EQ(status, 0) << text;
   std::map<TCell, std::string> cells;
   std::istringstream lines(text);
@@ -124,9 +124,8 @@ std::vector<std::string> CsvFields(const std::string& line) {
 std::map<TCell, std::string> SsconvertCells(const std::string& book, const TTempDir& dir) {
   int status = -1;
   const std::string pattern = dir.File("sheet.%n.csv");
-  const std::string log = Output("env LC_ALL=C.UTF-8 ssconvert -S " + Quoted(book) + " " +
-                                     Quoted(pattern) + " 2>&1",
-                                 status);
+  const std::string log = Output(
+      "env LC_ALL=C.UTF-8 ssconvert -S " + Quoted(book) + " " + Quoted(pattern) + " 2>&1", status);
   EXPECT_EQ(status, 0) << log;
   std::map<TCell, std::string> cells;
   for (int sheet = 0; std::filesystem::exists(dir.File("sheet." + std::to_string(sheet) + ".csv"));
@@ -210,20 +209,20 @@ TEST(XlsxExport, ReadersFindEveryValueRoundedToDouble) {
   constexpr long double inf = std::numeric_limits<long double>::infinity();
   constexpr long double most = std::numeric_limits<double>::max();
   const long double values[] = {
-      0.0L,                                     // the time column, set per row below
-      1.9999999999999999998e-12L,               // a teacher's 2e-12
-      7153.0398799890629626L,                   //
-      1.0L / 3,                                 // 17 digits in a double
-      1e-4000L,                                 // below every double: 0
-      4.9406564584124654e-324L,                 // the least denormal double
-      most,                                     //
-      1.797693134862315e308L,                   // the largest that 16 digits hold
-      most + std::ldexp(1.0L, 969),             // the largest double: 16 digits overflow
-      1e4000L,                                  // beyond the double's range: empty
-      inf,                                      //
+      0.0L,                          // the time column, set per row below
+      1.9999999999999999998e-12L,    // a teacher's 2e-12
+      7153.0398799890629626L,        //
+      1.0L / 3,                      // 17 digits in a double
+      1e-4000L,                      // below every double: 0
+      4.9406564584124654e-324L,      // the least denormal double
+      most,                          //
+      1.797693134862315e308L,        // the largest that 16 digits hold
+      most + std::ldexp(1.0L, 969),  // the largest double: 16 digits overflow
+      1e4000L,                       // beyond the double's range: empty
+      inf,                           //
       std::numeric_limits<long double>::quiet_NaN(),
-      -0.0L,                                    //
-      6.02214076e23L,                           //
+      -0.0L,           //
+      6.02214076e23L,  //
       0.1L};
   static_assert(std::size(values) == DravikPlot::RecordColumns);
   std::string record;
@@ -238,10 +237,10 @@ TEST(XlsxExport, ReadersFindEveryValueRoundedToDouble) {
   WriteText(dir.File("odd.rec"), record);
   // Converted by the command a user runs, in a locale with a decimal comma:
   // the book's numbers do not follow it.
-  ASSERT_EQ(Recorder("env LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8",
-                     "--to-xlsx " + Quoted(dir.File("odd.rec")) + " -o " +
-                         Quoted(dir.File("odd.xlsx"))),
-            0);
+  ASSERT_EQ(
+      Recorder("env LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8",
+               "--to-xlsx " + Quoted(dir.File("odd.rec")) + " -o " + Quoted(dir.File("odd.xlsx"))),
+      0);
 
   std::vector<std::string> other;
   const auto openpyxl = OpenpyxlCells(dir.File("odd.xlsx"), other);
@@ -262,23 +261,28 @@ TEST(XlsxExport, ReadersFindEveryValueRoundedToDouble) {
 // with the cycle and the table's values.
 TEST(XlsxExport, ARecordedRunWithItsAddedQuantities) {
   TTempDir dir;
-  ASSERT_EQ(Recorder("", "-o " + Quoted(dir.File("run.rec")) +
-                             " --molecules 40 --shape rectangle --size 6e-7 --start-ek 5 "
-                             "--delta-ek 0.05 --max-el 1 --cycles 120 --every 3 --seed 7 "
-                             "--table " +
-                             Quoted(dir.File("run.tsv")) + " --xlsx " +
-                             Quoted(dir.File("run.xlsx"))),
-            0);
+  ASSERT_EQ(
+      Recorder("", "-o " + Quoted(dir.File("run.rec")) +
+                       " --molecules 40 --shape rectangle --size 6e-7 --start-ek 5 "
+                       "--delta-ek 0.05 --max-el 1 --cycles 120 --every 3 --seed 7 "
+                       "--table " +
+                       Quoted(dir.File("run.tsv")) + " --xlsx " + Quoted(dir.File("run.xlsx"))),
+      0);
   std::vector<std::string> other;
   const auto cells = OpenpyxlCells(dir.File("run.xlsx"), other);
   ExpectRecordSheet(cells, "Запись", dir.File("run.rec"));
 
   const std::string added = "Добавленные величины";
-  const std::vector<std::string> header = {
-      "Цикл",           "Погрешность к <Ek>, %", "Давление за окно, дин/см",
-      "Наибольший кластер", "В кластерах",      "Вне кластеров",
-      "T в кластерах, К", "T вне кластеров, К", "Расстояние КС",
-      "Дисперсия скоростей / (kT/m)"};
+  const std::vector<std::string> header = {"Цикл",
+                                           "Погрешность к <Ek>, %",
+                                           "Давление за окно, дин/см",
+                                           "Наибольший кластер",
+                                           "В кластерах",
+                                           "Вне кластеров",
+                                           "T в кластерах, К",
+                                           "T вне кластеров, К",
+                                           "Расстояние КС",
+                                           "Дисперсия скоростей / (kT/m)"};
   for (std::size_t c = 0; c < header.size(); ++c)
     EXPECT_EQ(cells.at({added, 1, static_cast<int>(c) + 1}), header[c]);
   std::istringstream table(ReadBytes(dir.File("run.tsv")));
@@ -328,10 +332,9 @@ TEST(XlsxExport, RefusalsAndFailuresLeaveNoBook) {
       {"more rows than a sheet", "",
        "-o " + Quoted(dir.File("long.rec")) + " --cycles 2000000 --xlsx " + book, 2},
       {"the record's own name", "", "-o " + rec + " -f --cycles 3 --xlsx " + rec, 2},
-      {"a folder", "", "-o " + Quoted(dir.File("r2.rec")) + " --cycles 3 --xlsx " +
-                           Quoted(dir.File("")), 2},
-      {"no private folder", "TMPDIR=" + dir.File("missing"),
-       "--to-xlsx " + rec + " -o " + book, 1},
+      {"a folder", "",
+       "-o " + Quoted(dir.File("r2.rec")) + " --cycles 3 --xlsx " + Quoted(dir.File("")), 2},
+      {"no private folder", "TMPDIR=" + dir.File("missing"), "--to-xlsx " + rec + " -o " + book, 1},
       {"no private folder in a run", "TMPDIR=" + dir.File("missing"),
        "-o " + Quoted(dir.File("r3.rec")) + " --cycles 3 --xlsx " + book, 1},
   };
@@ -351,11 +354,9 @@ const std::string& RussianLocalePath() {
   static TTempDir dir;
   static const std::string path = [] {
     const std::string made = dir.File("ru_RU.UTF-8");
-    const int status = std::system(("localedef -i ru_RU -f UTF-8 " + Quoted(made) +
-                                    " >/dev/null 2>&1")
-                                       .c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-                std::filesystem::exists(made))
+    const int status =
+        std::system(("localedef -i ru_RU -f UTF-8 " + Quoted(made) + " >/dev/null 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::filesystem::exists(made))
         << "localedef could not make ru_RU.UTF-8 (package locales)";
     return dir.File("");
   }();
@@ -417,17 +418,26 @@ TEST(CsvSeparator, EachChoiceReadsAsNumbersWhereTheReadmeSays) {
     const char* option;
     char field;
     char decimal;
-    const char* suffix;                  ///< the name gnumeric is given the file under
-    std::vector<const char*> gnumeric;   ///< the locales gnumeric reads it right in
+    const char* suffix;                 ///< the name gnumeric is given the file under
+    std::vector<const char*> gnumeric;  ///< the locales gnumeric reads it right in
   } cases[] = {
       {"comma locale, default", "ru_RU.UTF-8", "", ';', ',', "txt", {"ru_RU.UTF-8"}},
-      {"comma locale, tab", "ru_RU.UTF-8", "--csv-separator tab", '\t', ',', "tsv",
+      {"comma locale, tab",
+       "ru_RU.UTF-8",
+       "--csv-separator tab",
+       '\t',
+       ',',
+       "tsv",
        {"ru_RU.UTF-8"}},
-      {"comma locale, comma", "ru_RU.UTF-8", "--csv-separator ,", ',', '.', "csv",
+      {"comma locale, comma",
+       "ru_RU.UTF-8",
+       "--csv-separator ,",
+       ',',
+       '.',
+       "csv",
        {"ru_RU.UTF-8", "C.UTF-8"}},
       {"point locale, default", "C.UTF-8", "", ',', '.', "csv", {"ru_RU.UTF-8", "C.UTF-8"}},
-      {"point locale, semicolon", "C.UTF-8", "--csv-separator ';'", ';', '.', "txt",
-       {"C.UTF-8"}},
+      {"point locale, semicolon", "C.UTF-8", "--csv-separator ';'", ';', '.', "txt", {"C.UTF-8"}},
       {"point locale, tab", "C.UTF-8", "--csv-separator tab", '\t', '.', "tsv", {"C.UTF-8"}},
   };
   for (const auto& c : cases) {
@@ -473,10 +483,10 @@ TEST(CsvSeparator, EachChoiceReadsAsNumbersWhereTheReadmeSays) {
   }
   // What users met: the default CSV of a comma locale under a .csv name,
   // which gnumeric splits at the decimal commas.
-  ASSERT_EQ(Recorder("env -u LC_ALL -u LC_NUMERIC LANG=ru_RU.UTF-8",
-                     "--to-csv " + Quoted(dir.File("run.rec")) + " -o " +
-                         Quoted(dir.File("users.csv"))),
-            0);
+  ASSERT_EQ(
+      Recorder("env -u LC_ALL -u LC_NUMERIC LANG=ru_RU.UTF-8",
+               "--to-csv " + Quoted(dir.File("run.rec")) + " -o " + Quoted(dir.File("users.csv"))),
+      0);
   int texts = 0;
   GnumericNumbers(dir.File("users.csv"), "ru_RU.UTF-8", dir, texts);
   EXPECT_GT(texts, rows) << "gnumeric reads a .csv only with ',' between the fields";
@@ -485,8 +495,7 @@ TEST(CsvSeparator, EachChoiceReadsAsNumbersWhereTheReadmeSays) {
   EXPECT_EQ(Recorder("", "--to-csv " + Quoted(dir.File("run.rec")) + " -o " +
                              Quoted(dir.File("x.csv")) + " --csv-separator '|'"),
             2);
-  EXPECT_EQ(Recorder("", "-o " + Quoted(dir.File("y.rec")) + " --cycles 2 --csv-separator tab"),
-            2);
+  EXPECT_EQ(Recorder("", "-o " + Quoted(dir.File("y.rec")) + " --cycles 2 --csv-separator tab"), 2);
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.csv")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("y.rec")));
 }
