@@ -167,8 +167,7 @@ std::string AxisTitle(std::string_view name, std::string_view unit, int power) {
   if (power == 0 && unit.empty()) return title;
   title += ", ";
   if (power != 0) {
-    static const char* const Superscripts[10] = {"⁰", "¹", "²", "³", "⁴",
-                                                 "⁵", "⁶", "⁷", "⁸", "⁹"};
+    static const char* const Superscripts[10] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
     title += "10";
     if (power < 0) title += "⁻";
     for (char digit : std::to_string(power < 0 ? -power : power))

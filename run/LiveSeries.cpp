@@ -66,9 +66,7 @@ long double Quiet(F&& f) {
 
 }  // namespace
 
-const TAddedQuantity& AddedQuantity(int quantity) {
-  return Added[quantity - FirstAddedQuantity];
-}
+const TAddedQuantity& AddedQuantity(int quantity) { return Added[quantity - FirstAddedQuantity]; }
 
 std::string_view LiveQuantityName(int quantity) {
   return quantity < FirstAddedQuantity ? std::string_view() : AddedQuantity(quantity).Name;
