@@ -247,6 +247,13 @@ void InitAtoms() {
   }
 
   StartFullE = CurrentFullEk + CurrentFullEp;
+  if (StartLid != 0) {
+    // At rest one spacing above the block (LidPlacementProblem has made
+    // sure it fits below the top).
+    LidY = NextLidY = LidStartHeight();
+    LidVY = NextLidVY = 0;
+  }
+  StartLidE = CurrentLidE = LidEnergy();
   EpWindowSum = EpWindowTotal = 0;
   LengthWindowSum = LengthWindowTotal = 0;
   CheckFloatFlags();
