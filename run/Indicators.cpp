@@ -87,6 +87,10 @@ long double WallPressure() {
          (CurrentTime * 4 * ConstL * Real(ConstN));
 }
 
+long double MoleculeArea() { return StartLid != 0 ? ConstL * LidY : ConstL * ConstL; }
+
+long double Density() { return Real(ConstN) / MoleculeArea(); }
+
 long double CyclesPerSecond() { return Real(CurrentCycles) / CurrentSysTime; }
 
 void ClearSparseIndicators(IRunControls& window) {
@@ -124,6 +128,11 @@ void ShowIndicators(IRunControls& window) {
   row.Real(TControl::ViewCurrentPressureLabel, WallPressure);
   row.Real(TControl::ViewCurrentSysTimeLabel, [] { return CurrentSysTime; });
   if (CurrentSysTime != 0) row.Real(TControl::ViewCurrentPowerLabel, CyclesPerSecond);
+  // Beside them, only with the lid: the area under it and the density.
+  if (StartLid != 0) {
+    row.Real(TControl::ViewCurrentLidAreaLabel, MoleculeArea);
+    row.Real(TControl::ViewCurrentDensityLabel, Density);
+  }
 }
 
 }  // namespace DravikRun

@@ -34,6 +34,9 @@ constexpr std::string_view Names[LiveQuantities] = {
     "Кинетическая E",
     "Погрешность к <Ek>, %",
     "Давление за окно",
+    "Высота крышки",
+    "Площадь",
+    "Плотность",
     "Наибольший кластер",
     "В кластерах",
     "Вне кластеров",
@@ -61,6 +64,9 @@ constexpr std::string_view Keys[LiveQuantities] = {
     "kinetic_e",
     "energy_error_of_mean_ek",
     "window_pressure",
+    "lid_height",
+    "area",
+    "density",
     "largest_cluster",
     "in_clusters",
     "outside_clusters",
@@ -95,7 +101,10 @@ void TSeries::Append(long double value) {
 }
 
 long double EnergyErrorOfMeanKinetic(long double suppliedBefore, long double meanKinetic) {
-  return std::fabs(CurrentFullEp + CurrentFullEk - suppliedBefore - StartFullE) / meanKinetic * 100;
+  long double drift = CurrentFullEp + CurrentFullEk - suppliedBefore - StartFullE;
+  // With the lid, its energy and the work of its load belong to the sum.
+  if (StartLid != 0) drift += CurrentLidE - StartLidE;
+  return std::fabs(drift) / meanKinetic * 100;
 }
 
 void TWallWindow::Clear() {
@@ -186,6 +195,9 @@ void TLiveSeries::CycleDone() {
   latest_[LiveEnergyError] =
       Quiet([&] { return EnergyErrorOfMeanKinetic(suppliedBefore_, meanKinetic); });
   latest_[LiveWindowPressure] = Quiet([&] { return walls_.Pressure(); });
+  latest_[LiveLidHeight] = StartLid != 0 ? LidY : NoNumber;
+  latest_[LiveArea] = Quiet(MoleculeArea);
+  latest_[LiveDensity] = Quiet(Density);
   suppliedBefore_ = CurrentFullEl;
 
   if (measuring_) {

@@ -66,6 +66,11 @@ std::string OutsideCaption(std::int32_t outside);
 void ReadParameters(DravikBase::IPanelReads& panels, char separator,
                     DravikBase::TControl* reading = nullptr);
 
+/// The lid's part of the intake: whether it is ticked, and then its mass
+/// (positive) and its pressure (not negative), refused with EStartRefused
+/// otherwise. Called by ReadParameters.
+void ReadLid(DravikBase::IPanelReads& panels, char separator, DravikBase::TControl* reading);
+
 class TRunController {
  public:
   explicit TRunController(DravikBase::IWindowOps& window) : window_(window) {}
