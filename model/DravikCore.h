@@ -126,8 +126,8 @@ extern std::int32_t CurrentOutside;
 //
 // With StartLid 1 the top wall is a lid of mass ConstLidMass pressed down by a
 // constant force ConstLidPressure * ConstL (the pressure is a force per unit
-// length of the two-dimensional lid). It starts at rest one lattice spacing
-// above the block, moves only vertically, between the floor and a stop at
+// length of the two-dimensional lid). The block then rests on the floor, and
+// the lid starts at rest one lattice spacing above it, moves only vertically, between the floor and a stop at
 // the top of the vessel (both elastic), and meets a molecule in an elastic
 // collision of the two bodies: the molecule's normal velocity and the lid's
 // exchange momentum exactly, and the lid supplies no energy. Between hits it
