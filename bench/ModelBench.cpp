@@ -86,12 +86,16 @@ bool withLid = false;
 
 void PutLid() {
   if (!withLid) return;
+  // The set-up again, with the lid: the block then rests on the floor.
+  const std::int32_t n = ConstN;
   StartLid = 1;
   ConstLidMass = 1e-20L;
-  ConstLidPressure = 0.1L;
-  LidY = NextLidY = LidStartHeight();
-  LidVY = NextLidVY = 0;
-  StartLidE = CurrentLidE = LidEnergy();
+  ConstLidPressure = 0.05L;
+  ConstN = n;
+  SeedRandom(1);
+  InitAtoms();
+  CurrentCycles = 1;
+  CurrentDeltaTime = 0;
 }
 
 // A fresh run of n molecules on the given number of threads. The set-up
