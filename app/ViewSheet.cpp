@@ -205,6 +205,12 @@ void TViewSheet::CreateConstGroupBox(QWidget* panel) {
       {TControl::ViewConstKEdit, 220}, {TControl::ViewConstNEdit, 252},
   };
   for (const auto& [edit, top] : fields) AddParameterEdit(box, edit, 208, top, OpeningText(edit));
+  // The movable lid, below the model's constants; no default button sets it.
+  AddParameterCheckBox(box, TControl::ViewStartLidCheckBox, QRect(8, 288, 305, CheckBoxHeight));
+  AddParameterEdit(box, TControl::ViewStartLidMassEdit, 208, 316,
+                   OpeningText(TControl::ViewStartLidMassEdit));
+  AddParameterEdit(box, TControl::ViewStartLidPressureEdit, 208, 348,
+                   OpeningText(TControl::ViewStartLidPressureEdit));
   connect(AddDefaultButton(box, "ViewConstDefaultButton"), &TBitBtn::clicked, this,
           &TViewSheet::ConstDefaultClicked);
 }
@@ -356,6 +362,22 @@ void TViewSheet::CreateMainGroupBox(QWidget* panel) {
   QLabel* outside = AddValueLabel(box, "ViewCurrentOutsideLabel", 16, top, "0");
   outside->setText(QString());
   outside->setStyleSheet("color: #c00000");
+  // Below it, written only in a run with the movable lid: the area under
+  // the lid and the molecules' density there.
+  top += 24;
+  const struct {
+    const char* caption;
+    const char* text;
+    const char* value;
+  } lidRows[] = {
+      {"ViewCurrentLidAreaCaptionLabel", "Площадь под крышкой", "ViewCurrentLidAreaLabel"},
+      {"ViewCurrentDensityCaptionLabel", "Плотность", "ViewCurrentDensityLabel"},
+  };
+  for (const auto& row : lidRows) {
+    AddLabel(box, row.caption, 16, top, row.text);
+    AddValueLabel(box, row.value, 152, top, QString());
+    top += 24;
+  }
 }
 
 void TViewSheet::SetDefaults(TGroupBox box) {

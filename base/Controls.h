@@ -18,6 +18,7 @@ namespace DravikBase {
   X(ViewConstMEdit) X(ViewConstKEdit) X(ViewConstCEdit) X(ViewConstNEdit)   \
   X(ViewStartStepKindEdit) X(ViewStartDeltaTimeEdit) X(ViewStartFullEkEdit) \
   X(ViewStartDeltaEkEdit) X(ViewStartMaxElEdit) X(ViewSystemRdEdit)         \
+  X(ViewStartLidMassEdit) X(ViewStartLidPressureEdit)                       \
   /* radio groups and colour boxes (ItemIndex) */                           \
   X(ViewStartFormKindGroup) X(ViewStartStepKindGroup)                       \
   X(ViewStartMethodKindGroup) X(ViewSystemBackColorEdit)                    \
@@ -25,7 +26,7 @@ namespace DravikBase {
   X(ViewSystemSquareColorEdit)                                              \
   /* check boxes */                                                         \
   X(ViewStartDeltaTimeCheckBox) X(ViewStartSquareCheckBox)                  \
-  X(ViewStartCenterCheckBox)                                                \
+  X(ViewStartCenterCheckBox) X(ViewStartLidCheckBox)                        \
   /* panels, buttons, picture */                                            \
   X(ViewMainPanel) X(ViewStartPanel) X(ViewStartButton) X(ViewPauseButton)  \
   X(ViewMainScreen)                                                         \
@@ -42,7 +43,9 @@ namespace DravikBase {
   X(ViewCurrentDispersLabel) X(ViewCurrentPressureLabel)                    \
   X(ViewCurrentSysTimeLabel) X(ViewCurrentPowerLabel)                     \
   /* molecules outside the vessel; empty while there are none */           \
-  X(ViewCurrentOutsideLabel)
+  X(ViewCurrentOutsideLabel)                                                \
+  /* the lid's area and the density under it; empty without the lid */      \
+  X(ViewCurrentLidAreaLabel) X(ViewCurrentDensityLabel)
 
 // clang-format on
 

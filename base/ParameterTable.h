@@ -148,6 +148,19 @@ inline constexpr TParameter ParameterTable[] = {
      .Items = {"Верле (2 порядок)", "Рунге-Кутты (2 порядок)", "Эйлера (1 порядок)"},
      .Opening = {.Index = 0}, .Default = TPanelValue{.Index = 0},
      .Option = {.Name = "scheme", .Words = {"verlet", "runge-kutta", "euler"}}},
+    // The movable lid in place of the top wall, off as the window opens; no
+    // default button touches it. Its mass and its load per unit of length
+    // (pressure in two dimensions) are read only when it is ticked. The
+    // load boils the opening block near 20 K, below the critical point.
+    {.Control = TControl::ViewStartLidCheckBox, .Kind = TParameterKind::Check,
+     .Box = TGroupBox::ViewConstGroupBox, .Caption = "Подвижная крышка",
+     .Opening = {.Checked = false}, .Option = {.Name = "lid"}},
+    {.Control = TControl::ViewStartLidMassEdit, .Kind = TParameterKind::Real,
+     .Box = TGroupBox::ViewConstGroupBox, .Caption = "Масса крышки",
+     .Opening = {.Text = "1e-20"}, .Option = {.Name = "lid-mass"}},
+    {.Control = TControl::ViewStartLidPressureEdit, .Kind = TParameterKind::Real,
+     .Box = TGroupBox::ViewConstGroupBox, .Caption = "Давление на крышку",
+     .Opening = {.Text = "5e-2"}, .Option = {.Name = "lid-pressure"}},
 
     // ViewConstGroupBox
     {.Control = TControl::ViewConstLEdit, .Kind = TParameterKind::Real,

@@ -17,6 +17,8 @@
 //          --window-cycles C (each window figure a run of exactly C cycles
 //          instead of --seconds, for the views over a long run)
 //          --no-hidden (with --views: only absent and shown, for long runs)
+//          --lid (every run with the movable lid at the opening mass and
+//          pressure, resting on the block)
 // Figures that hold still on a shared machine (the cycles-per-second
 // figures above move with whatever else runs):
 //   --passes   per pass (the whole cycle, the force pass, the energy pass)
@@ -78,10 +80,29 @@ using DravikReference::ModelCycle;
 using DravikReference::StartModelRun;
 using DravikReference::TStep;
 
+// With --lid every run has the movable lid at the window's opening mass and
+// pressure, set as InitAtoms sets it: resting one spacing above the block.
+bool withLid = false;
+
+void PutLid() {
+  if (!withLid) return;
+  // The set-up again, with the lid: the block then rests on the floor.
+  const std::int32_t n = ConstN;
+  StartLid = 1;
+  ConstLidMass = 1e-20L;
+  ConstLidPressure = 0.05L;
+  ConstN = n;
+  SeedRandom(1);
+  InitAtoms();
+  CurrentCycles = 1;
+  CurrentDeltaTime = 0;
+}
+
 // A fresh run of n molecules on the given number of threads. The set-up
 // resets the model, thread count included, so the count is set after it.
 void StartRun(std::int32_t n, int threads) {
   StartModelRun(n, 1);
+  PutLid();
   SetPairThreads(threads);
 }
 
@@ -273,6 +294,7 @@ void PassFigures(const DravikReference::TScheme& scheme, std::int32_t n, int thr
 void ScalingFigures(const DravikReference::TScheme& scheme, std::int32_t n, int rounds, int chunk,
                     double perNs) {
   StartModelRun(n, 1);
+  PutLid();
   ModelCycle(scheme.fast, &CountEnergies);
   const struct {
     const char* pass;
@@ -404,6 +426,8 @@ int main(int argc, char** argv) {
       chunk = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--passes") {
       passes = true;
+    } else if (arg == "--lid") {
+      withLid = true;
     } else if (arg == "--scaling") {
       scaling = true;
     } else if (arg == "--instructions") {
@@ -437,7 +461,7 @@ int main(int argc, char** argv) {
                    "                    [--cycles C] [--seconds S] [--threads P[,P...]|both|all]\n"
                    "                    [--reference]\n"
                    "                    [--window] [--views] [--window-cycles C] [--no-hidden]\n"
-                   "                    [--rounds R]\n"
+                   "                    [--rounds R] [--lid]\n"
                    "                    [--passes] [--scaling] [--instructions] [--chunk C]\n");
       return 2;
     }

@@ -66,6 +66,13 @@ TLammpsOptions ParseLammpsOptions(const std::vector<std::string>& args, char sep
   options.Run = DravikRecord::DefaultOptions(separator);
   DravikRecord::ParseArguments(LammpsOptionTable(), args, separator, options);
   if (!options.Help) DravikRecord::CheckRecording(options.Run, "не указана папка: -o ПАПКА");
+  // The deck keeps the fixed square vessel: the movable lid has no
+  // counterpart in it, and a deck without it would be another experiment.
+  if (!options.Help && options.Run.Panels.Checked(DravikBase::TControl::ViewStartLidCheckBox)) {
+    throw DravikRecord::EUsageError(
+        "--lid: подвижная крышка в колоду LAMMPS не переносится (колода моделирует закрытый "
+        "квадратный сосуд); уберите --lid");
+  }
   return options;
 }
 

@@ -122,6 +122,40 @@ extern long double CurrentMaxShiftSquare;
 /// Molecules that the last CheckWalls found too far out to be mirrored.
 extern std::int32_t CurrentOutside;
 
+// ---- The movable lid ---------------------------------------------------------
+//
+// With StartLid 1 the top wall is a lid of mass ConstLidMass pressed down by a
+// constant force ConstLidPressure * ConstL (the pressure is a force per unit
+// length of the two-dimensional lid). The block then rests on the floor, and
+// the lid starts at rest one lattice spacing above it, moves only vertically, between the floor and
+// a stop at the top of the vessel (both elastic), and meets a molecule in an elastic collision of
+// the two bodies: the molecule's normal velocity and the lid's exchange momentum exactly, and the
+// lid supplies no energy. Between hits it falls with the constant acceleration of its load,
+// integrated exactly, so that the molecules' energy + the lid's kinetic energy + pressure x area is
+// kept as well as the scheme keeps the molecules' energy. With StartLid 0
+// none of the lid's variables is read and the top wall is the fixed wall.
+
+extern std::int32_t StartLid;            ///< 1: the top wall is the movable lid
+extern long double ConstLidMass;         ///< mass of the lid
+extern long double ConstLidPressure;     ///< load of the lid per unit of its length
+extern long double LidY, LidVY;          ///< the lid's height and vertical velocity
+extern long double NextLidY, NextLidVY;  ///< the same at the end of the step being computed
+/// The lid's kinetic energy + ConstLidPressure * ConstL * LidY at the state
+/// CountEnergies took stock of (0 without the lid).
+extern long double CurrentLidE;
+extern long double StartLidE;  ///< the same at the start of the run
+
+/// The lid's kinetic energy plus the work of its load, pressure x area,
+/// from LidY and LidVY; 0 without the lid.
+long double LidEnergy();
+/// Where InitAtoms puts the lid: one lattice spacing above the top row of
+/// the block that the parameters now stored give.
+long double LidStartHeight();
+/// Why the lid cannot start a run, as a sentence for the user (the block
+/// leaves no room below the top for it); empty when it can, or without the
+/// lid. Reads what StartLatticeBlock reads; raises no error.
+std::string LidPlacementProblem();
+
 /// Length of the 600-cycle windows of the potential energy and the surface.
 inline constexpr std::int32_t WindowCycles = 600;
 /// CurrentMinR before any pair distance was seen: 2^31 - 1.

@@ -327,6 +327,7 @@ void AccountEnergies() {
 void CountEnergies() {
   ClearFloatFlags();
   AccountEnergies();
+  CurrentLidE = LidEnergy();
   EpWindowSum += CurrentFullEp;
   if (CurrentCycles % WindowCycles == 0) {
     EpWindowTotal = EpWindowSum;

@@ -159,7 +159,11 @@ TLatticeBlock StartLatticeBlock() {
   block.Spacing = a;
   block.RowStep = std::sqrt(a * a - a * a / 4);
   block.Left = (l - block.Columns * a) / 2;
-  block.Bottom = (l - block.Rows * a) / 2;
+  // Under the movable lid the block rests on the floor, its lowest row a row
+  // step above it: centred, it would leave an empty gap below that the lid's
+  // load would close at once, driving the whole block onto the floor and
+  // turning pressure x gap into heat before any is supplied.
+  block.Bottom = StartLid != 0 ? 0 : (l - block.Rows * a) / 2;
   return block;
 }
 
@@ -250,6 +254,13 @@ void InitAtoms() {
   }
 
   StartFullE = CurrentFullEk + CurrentFullEp;
+  if (StartLid != 0) {
+    // At rest one spacing above the block (LidPlacementProblem has made
+    // sure it fits below the top).
+    LidY = NextLidY = LidStartHeight();
+    LidVY = NextLidVY = 0;
+  }
+  StartLidE = CurrentLidE = LidEnergy();
   EpWindowSum = EpWindowTotal = 0;
   LengthWindowSum = LengthWindowTotal = 0;
   CheckFloatFlags();

@@ -7,6 +7,7 @@
 // stopped after its step can put it back (DiscardStep).
 #include "model/DravikCore.h"
 #include "model/ForcePasses.h"
+#include "model/Lid.h"
 
 using DravikBase::CheckFloatFlags;
 using DravikBase::ClearFloatFlags;
@@ -67,6 +68,7 @@ void StepVerlet() {
     a.NextVX = a.VX + (a.FX / m + a.NextFX / m) * dt / 2;
     a.NextVY = a.VY + (a.FY / m + a.NextFY / m) * dt / 2;
   }
+  PredictLid(dt);
   CheckFloatFlags();
 }
 
@@ -89,6 +91,7 @@ void StepRungeKutta() {
     a.NextVX = a.VX + a.FX * dt / m + (a.NextFX - a.FX) * dt / twoM;
     a.NextVY = a.VY + a.FY * dt / m + (a.NextFY - a.FY) * dt / twoM;
   }
+  PredictLid(dt);
   CheckFloatFlags();
 }
 
@@ -108,6 +111,7 @@ void StepEuler() {
     a.NextX = a.X + a.NextVX * dt;
     a.NextY = a.Y + a.NextVY * dt;
   }
+  PredictLid(dt);
   CheckFloatFlags();
 }
 
@@ -131,6 +135,7 @@ void CommitStep() {
     a.FY = a.NextFY;
   }
   CurrentMaxShiftSquare = maxShift;
+  CommitLid();
 }
 
 void DiscardStep() {

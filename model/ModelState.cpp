@@ -37,6 +37,11 @@ long double MassCenterX = 0, MassCenterY = 0;
 long double CurrentMaxShiftSquare = 0;
 std::int32_t CurrentOutside = 0;
 
+std::int32_t StartLid = 0;
+long double ConstLidMass = 0, ConstLidPressure = 0;
+long double LidY = 0, LidVY = 0, NextLidY = 0, NextLidVY = 0;
+long double CurrentLidE = 0, StartLidE = 0;
+
 void TSquare::SetSide(std::int64_t side) {
   if (side < 1) side = 0;
   cells_.assign(static_cast<std::size_t>(side * side), 0);
@@ -67,6 +72,10 @@ void ResetModel() {
   MassCenterX = MassCenterY = 0;
   CurrentMaxShiftSquare = 0;
   CurrentOutside = 0;
+  StartLid = 0;
+  ConstLidMass = ConstLidPressure = 0;
+  LidY = LidVY = NextLidY = NextLidVY = 0;
+  CurrentLidE = StartLidE = 0;
   SeedRandom(0);
   ClearStopRequest();
   SetPairThreads(AvailableCores());

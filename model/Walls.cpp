@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/DravikCore.h"
+#include "model/Lid.h"
 
 using DravikBase::CheckFloatFlags;
 using DravikBase::ClearFloatFlags;
@@ -38,6 +39,12 @@ void CheckWalls() {
   const long double twoL = 2 * l;
   std::int32_t outside = 0;
   CurrentWallMomentum = 0;
+  // With the lid, the top wall is the lid where it now stands: its stops
+  // first, then the molecules meet it as they would the fixed wall, mirrored
+  // about it, but in an elastic collision of two bodies that supplies no
+  // energy.
+  const bool lid = StartLid != 0;
+  if (lid) StopLid();
   for (std::int32_t k = 1; k <= n; ++k) {
     TAtomRec& a = Atoms[k];
     // Too far out to be mirrored back (a NaN coordinate counts as outside):
@@ -59,7 +66,13 @@ void CheckWalls() {
       a.X = -a.X;
       Hit(a, a.VX, a.VY);
     }
-    if (a.Y >= l) {
+    if (lid) {
+      if (a.Y >= LidY) {
+        a.Y = a.Y - 2 * (a.Y - LidY);
+        CurrentWallMomentum += HitLid(a.VY);
+        if (CurrentCollisions < std::numeric_limits<std::int32_t>::max()) ++CurrentCollisions;
+      }
+    } else if (a.Y >= l) {
       a.Y = a.Y - 2 * (a.Y - l);
       Hit(a, a.VY, a.VX);
     }

@@ -121,6 +121,14 @@ void DrawMolecules(TPixel liquid, TPixel gas) {
   }
 }
 
+// The movable lid as a dark bar across the vessel at its height, three
+// pixels thick, over the molecules.
+void DrawLid() {
+  const auto py = FramePixel(DravikCore::LidY);
+  if (!py) return;
+  ViewBackScreen.FillRect(0, *py - 1, TScreenBuffer::Width, *py + 2, LidPixel);
+}
+
 }  // namespace
 
 std::int32_t ToScreen(long double x) {
@@ -153,6 +161,7 @@ void DrawFrame(DravikBase::IPanelReads& panels, DravikBase::IPicture& picture) {
   if (showCentre) DrawMassCentre();
   DrawMolecules(ColorPixel(SystemPhase1Color, buttonFace),
                 ColorPixel(SystemPhase2Color, buttonFace));
+  if (DravikCore::StartLid != 0) DrawLid();
   ClearFloatFlags();
 
   picture.ShowFrame(ViewBackScreen.Pixels(), TScreenBuffer::Width, TScreenBuffer::Height);

@@ -15,6 +15,8 @@ namespace DravikRender {
 
 /// The colour of the centre-of-mass disc; fixed, not a setting.
 inline constexpr DravikBase::TPixel MassCentrePixel = 0xFF008000u;
+/// The movable lid's bar.
+inline constexpr DravikBase::TPixel LidPixel = 0xFF505050u;
 
 /// Model length to pixel: x / ConstL * 700 (the division first), rounded to
 /// the nearest integer with ties to even. A value that is not finite, or a

@@ -87,11 +87,18 @@ long double WallPressure() {
          (CurrentTime * 4 * ConstL * Real(ConstN));
 }
 
+long double MoleculeArea() { return StartLid != 0 ? ConstL * LidY : ConstL * ConstL; }
+
+long double Density() { return Real(ConstN) / MoleculeArea(); }
+
 long double CyclesPerSecond() { return Real(CurrentCycles) / CurrentSysTime; }
 
 void ClearSparseIndicators(IRunControls& window) {
+  // The lid's area and density are written only in a run with the lid: a
+  // run without it shows a dash there, not the last lid run's values.
   for (TControl label :
-       {TControl::ViewAverage, TControl::ViewSaverage, TControl::ViewCurrentPowerLabel})
+       {TControl::ViewAverage, TControl::ViewSaverage, TControl::ViewCurrentPowerLabel,
+        TControl::ViewCurrentLidAreaLabel, TControl::ViewCurrentDensityLabel})
     window.SetLabelCaption(label, NotYetComputed);
 }
 
@@ -124,6 +131,11 @@ void ShowIndicators(IRunControls& window) {
   row.Real(TControl::ViewCurrentPressureLabel, WallPressure);
   row.Real(TControl::ViewCurrentSysTimeLabel, [] { return CurrentSysTime; });
   if (CurrentSysTime != 0) row.Real(TControl::ViewCurrentPowerLabel, CyclesPerSecond);
+  // Beside them, only with the lid: the area under it and the density.
+  if (StartLid != 0) {
+    row.Real(TControl::ViewCurrentLidAreaLabel, MoleculeArea);
+    row.Real(TControl::ViewCurrentDensityLabel, Density);
+  }
 }
 
 }  // namespace DravikRun

@@ -61,6 +61,11 @@ long double SpeedDispersion();
 /// "Давление на стенки":
 /// (ConstM * 2 * CurrentSpeedSum * CurrentCollisions) / (CurrentTime * 4 * ConstL * ConstN).
 long double WallPressure();
+/// The area the molecules have: ConstL * LidY under the lid, ConstL^2 in the
+/// closed vessel.
+long double MoleculeArea();
+/// Molecules per unit of that area.
+long double Density();
 /// "Производительность": CurrentCycles / CurrentSysTime.
 long double CyclesPerSecond();
 

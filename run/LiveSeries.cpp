@@ -19,15 +19,12 @@ constexpr long double NoNumber = std::numeric_limits<long double>::quiet_NaN();
 // Units as the indicators give the same kinds of number: kelvin, the
 // record's pressure (force per length of wall), percent.
 constexpr TAddedQuantity Added[LiveQuantities - FirstAddedQuantity] = {
-    {"Погрешность к <Ek>", "%"},
-    {"Давление за окно", "дин/см"},
-    {"Наибольший кластер", "", true},
-    {"В кластерах", "", true},
-    {"Вне кластеров", "", true},
-    {"T в кластерах", "К"},
-    {"T вне кластеров", "К"},
-    {"Расстояние КС", ""},
-    {"Дисперсия скоростей / (kT/m)", ""},
+    {"Погрешность к <Ek>", "%"}, {"Давление за окно", "дин/см"},
+    {"Высота крышки", "см"},     {"Площадь", "см²"},
+    {"Плотность", "1/см²"},      {"Наибольший кластер", "", true},
+    {"В кластерах", "", true},   {"Вне кластеров", "", true},
+    {"T в кластерах", "К"},      {"T вне кластеров", "К"},
+    {"Расстояние КС", ""},       {"Дисперсия скоростей / (kT/m)", ""},
 };
 
 constexpr std::string_view Keys[LiveQuantities] = {
@@ -48,6 +45,9 @@ constexpr std::string_view Keys[LiveQuantities] = {
     "kinetic_e",
     "energy_error_of_mean_ek",
     "window_pressure",
+    "lid_height",
+    "area",
+    "density",
     "largest_cluster",
     "in_clusters",
     "outside_clusters",
@@ -86,7 +86,10 @@ void TSeries::Append(long double value) {
 }
 
 long double EnergyErrorOfMeanKinetic(long double suppliedBefore, long double meanKinetic) {
-  return std::fabs(CurrentFullEp + CurrentFullEk - suppliedBefore - StartFullE) / meanKinetic * 100;
+  long double drift = CurrentFullEp + CurrentFullEk - suppliedBefore - StartFullE;
+  // With the lid, its energy and the work of its load belong to the sum.
+  if (StartLid != 0) drift += CurrentLidE - StartLidE;
+  return std::fabs(drift) / meanKinetic * 100;
 }
 
 void TWallWindow::Clear() {
@@ -179,6 +182,9 @@ void TLiveSeries::CycleDone() {
   latest_[LiveEnergyError] =
       Quiet([&] { return EnergyErrorOfMeanKinetic(suppliedBefore_, meanKinetic); });
   latest_[LiveWindowPressure] = Quiet([&] { return walls_.Pressure(); });
+  latest_[LiveLidHeight] = StartLid != 0 ? LidY : NoNumber;
+  latest_[LiveArea] = Quiet(MoleculeArea);
+  latest_[LiveDensity] = Quiet(Density);
   suppliedBefore_ = CurrentFullEl;
 
   if (measuring_) {

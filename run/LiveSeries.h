@@ -45,6 +45,11 @@ enum TLiveQuantity : int {
   LiveEnergyError,
   /// Pressure from the momentum delivered to the walls over the window.
   LiveWindowPressure,
+  /// The lid's height (no number without the lid), the area the molecules
+  /// have (under the lid, or the whole vessel) and their count per area.
+  LiveLidHeight,
+  LiveArea,
+  LiveDensity,
   /// Measured only while someone looks; no number (NaN) in the other rows.
   LiveLargestCluster,
   LiveCondensedCount,

@@ -1,6 +1,7 @@
 #include "run/RunController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <limits>
@@ -401,6 +402,27 @@ void TRunController::ReadParameters() {
   DravikRun::ReadParameters(window_, window_.DecimalSeparator());
 }
 
+void ReadLid(DravikBase::IPanelReads& panels, char separator, TControl* reading) {
+  // The lid's fields are read only when it is ticked: without it they are
+  // not part of the run, and a text left in them refuses nothing.
+  StartLid = panels.Checked(TControl::ViewStartLidCheckBox) ? 1 : 0;
+  if (StartLid == 0) return;
+  if (reading != nullptr) *reading = TControl::ViewStartLidMassEdit;
+  ConstLidMass = TextToReal(panels.EditText(TControl::ViewStartLidMassEdit), separator);
+  if (!(ConstLidMass > 0)) {
+    throw EStartRefused(
+        "Масса крышки должна быть больше нуля: крышка без массы не может обмениваться импульсом "
+        "с молекулами. Задайте положительную «Массу крышки».");
+  }
+  if (reading != nullptr) *reading = TControl::ViewStartLidPressureEdit;
+  ConstLidPressure = TextToReal(panels.EditText(TControl::ViewStartLidPressureEdit), separator);
+  if (!(ConstLidPressure >= 0) || std::isinf(ConstLidPressure)) {
+    throw EStartRefused(
+        "Давление на крышку не может быть отрицательным: крышку тянуло бы вверх, к упору. "
+        "Задайте «Давление на крышку» не меньше нуля.");
+  }
+}
+
 void ReadParameters(DravikBase::IPanelReads& panels, char separator, TControl* reading) {
   // Each line stores its value before the next one reads anything, so a bad
   // field leaves the fields before it new and itself and the rest old.
@@ -443,6 +465,7 @@ void ReadParameters(DravikBase::IPanelReads& panels, char separator, TControl* r
   StartFullEk = real(TControl::ViewStartFullEkEdit);
   StartDeltaEk = real(TControl::ViewStartDeltaEkEdit);
   StartMaxEl = real(TControl::ViewStartMaxElEdit);
+  ReadLid(panels, separator, reading);
   // Indices are copied as they are; the model reads them.
   StartFormKind = panels.ItemIndex(TControl::ViewStartFormKindGroup);
   StartStepKind = panels.ItemIndex(TControl::ViewStartStepKindGroup);
@@ -456,6 +479,9 @@ void TRunController::SetUp() {
   // fail without a word on what is wrong: it is refused, with the reason,
   // before anything of the model changes.
   if (std::string problem = BlockPlacementProblem(); !problem.empty()) {
+    throw EStartRefused(problem);
+  }
+  if (std::string problem = LidPlacementProblem(); !problem.empty()) {
     throw EStartRefused(problem);
   }
   // The count the shape takes, said before the set-up, which at tens of

@@ -87,6 +87,11 @@ struct TWorkProgress {
 void ReadParameters(DravikBase::IPanelReads& panels, char separator,
                     DravikBase::TControl* reading = nullptr);
 
+/// The lid's part of the intake: whether it is ticked, and then its mass
+/// (positive) and its pressure (not negative), refused with EStartRefused
+/// otherwise. Called by ReadParameters.
+void ReadLid(DravikBase::IPanelReads& panels, char separator, DravikBase::TControl* reading);
+
 class TRunController {
  public:
   explicit TRunController(DravikBase::IWindowOps& window) : window_(window) {}

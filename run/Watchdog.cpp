@@ -35,7 +35,9 @@ void TWatchdog::CountEnergy() {
   // of the kinetic energies of the run's cycles so far.
   kineticSum_ += CurrentFullEk;
   ++kineticCycles_;
-  const long double drift = CurrentFullEp + CurrentFullEk - suppliedBefore_ - StartFullE;
+  long double drift = CurrentFullEp + CurrentFullEk - suppliedBefore_ - StartFullE;
+  // With the lid, its energy and the work of its load belong to the sum.
+  if (StartLid != 0) drift += CurrentLidE - StartLidE;
   suppliedBefore_ = CurrentFullEl;
   energyError_ = -1;
   if (kineticCycles_ < EnergySettleCycles) return;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "model/DravikCore.h"
+#include "render/FrameDrawing.h"
 #include "run/RunController.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -219,6 +220,71 @@ TEST_F(RunTest, ARefusedStartLandsOnThePanelsWithTheFieldAtFault) {
     EXPECT_EQ(Cycles(), 3) << "the previous run's indicators stay behind the panels";
     errors.clear();
   }
+}
+
+// The movable lid, ticked by a click: the run has it at the mass and
+// pressure typed, draws it, and shows the area under it and the density;
+// a mass that is none or a pull instead of a load is refused at Start, on
+// its field.
+TEST_F(RunTest, TheLidTickedByAClickRunsAndItsBadFieldsAreRefused) {
+  // A check box answers a click on its box or its caption, not on the blank
+  // rest of its row: the click goes to its box.
+  QWidget* lid = Find("ViewStartLidCheckBox");
+  const auto clickLid = [&] {
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                      lid->mapTo(form.get(), QPoint(8, lid->height() / 2)));
+  };
+  EXPECT_FALSE(Find<QCheckBox>("ViewStartLidCheckBox")->isChecked());
+  clickLid();
+  ASSERT_TRUE(Find<QCheckBox>("ViewStartLidCheckBox")->isChecked());
+  SetText("ViewStartLidMassEdit", "2e-20");
+  SetText("ViewStartLidPressureEdit", "0,05");
+  RunUntil(5);
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  EXPECT_EQ(DravikCore::StartLid, 1);
+  EXPECT_EQ(DravikCore::ConstLidMass, 2e-20L);
+  EXPECT_EQ(DravikCore::ConstLidPressure, 0.05L);
+  EXPECT_GT(DravikCore::LidY, 0);
+  EXPECT_LT(DravikCore::LidY, DravikCore::ConstL);
+  EXPECT_NE(Text("ViewCurrentLidAreaLabel"), "—");
+  EXPECT_NE(Text("ViewCurrentDensityLabel"), "—");
+  // The lid's bar crosses the picture at its height.
+  const QImage frame = Find<DravikApp::TImage>("ViewMainScreen")->Image();
+  const int row = DravikRender::ToScreen(DravikCore::LidY);
+  ASSERT_TRUE(row >= 0 && row < 700);
+  EXPECT_EQ(frame.pixel(0, row), DravikRender::LidPixel);
+  EXPECT_EQ(frame.pixel(699, row), DravikRender::LidPixel);
+
+  const struct {
+    const char* field;
+    const char* text;
+    QString message;  // its beginning
+  } cases[] = {
+      {"ViewStartLidMassEdit", "0", "Масса крышки должна быть больше нуля"},
+      {"ViewStartLidMassEdit", "-1e-20", "Масса крышки должна быть больше нуля"},
+      {"ViewStartLidPressureEdit", "-0,1", "Давление на крышку не может быть отрицательным"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetText("ViewStartLidMassEdit", "1e-20");
+    SetText("ViewStartLidPressureEdit", "0,1");
+    SetText(c.field, c.text);
+    errors.clear();
+    Click("ViewStartButton");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(c.message)) << errors[0].toStdString();
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(QApplication::focusWidget(), Find(c.field));
+  }
+  // Without the lid its fields are not read at all.
+  clickLid();
+  errors.clear();
+  RunUntil(2);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  EXPECT_EQ(DravikCore::StartLid, 0);
+  // and the lid run's area and density are not shown as this run's.
+  EXPECT_EQ(Text("ViewCurrentLidAreaLabel"), "—");
+  EXPECT_EQ(Text("ViewCurrentDensityLabel"), "—");
 }
 
 // "Площадь" and "Потенциальная эн." are written every 600 cycles: a run

@@ -48,15 +48,18 @@ TEST_F(AddedTableTest, OneLinePerRecordedRowWithTheStateOfItsCycle) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"run.rec", "run.tsv"}));
   const auto lines = Lines(ReadBytes(table));
   ASSERT_EQ(lines.size(), 38u);
-  EXPECT_EQ(lines[0], (std::vector<std::string>{"cycle", "energy_error_of_mean_ek",
-                                                "window_pressure", "largest_cluster", "in_clusters",
-                                                "outside_clusters", "clusters_t", "outside_t",
-                                                "ks_distance", "speed_variance_ratio"}));
+  EXPECT_EQ(lines[0], (std::vector<std::string>{
+                          "cycle", "energy_error_of_mean_ek", "window_pressure", "lid_height",
+                          "area", "density", "largest_cluster", "in_clusters", "outside_clusters",
+                          "clusters_t", "outside_t", "ks_distance", "speed_variance_ratio"}));
   for (std::size_t r = 1; r < lines.size(); ++r) {
     SCOPED_TRACE("line " + std::to_string(r));
     ASSERT_EQ(lines[r].size(), lines[0].size());
     EXPECT_EQ(lines[r][0], std::to_string(4 * r));
-    EXPECT_EQ(lines[r][3], std::to_string(largest[r - 1]));
+    // No lid: no height; the area is the whole vessel's.
+    EXPECT_EQ(lines[r][3], "nan");
+    EXPECT_NEAR(std::stold(lines[r][4]) / (DravikCore::ConstL * DravikCore::ConstL), 1, 1e-15L);
+    EXPECT_EQ(lines[r][6], std::to_string(largest[r - 1]));
   }
   // The hot vessel's walls are hit from the start: a pressure by the end.
   EXPECT_GT(std::stold(lines.back()[2]), 0);

@@ -606,6 +606,7 @@ TEST(LammpsOptions, ArgumentsAreReadInOrderAsTheRecorderReadsThem) {
       {{"-o", "d", "--cutoff"}, "параметру --cutoff нужно значение"},
       {{"-o", "d", "--start-ek", "--cutoff"}, "--start-ek: '--cutoff' is not a valid"},
       {{"--cutoff", "2"}, "не указана папка: -o ПАПКА"},
+      {{"-o", "d", "--lid"}, "--lid: подвижная крышка в колоду LAMMPS не переносится"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -194,12 +194,12 @@ TEST(RecordOptions, HelpNamesEveryOptionAndItsDefault) {
         if (checked != defaults.Panels.Checks.at(control)) reached.insert(control);
     }
   }
-  // 17 panel controls; output, cycles, every, seed, force, csv, to-csv,
+  // 20 panel controls; output, cycles, every, seed, force, csv, to-csv,
   // csv-separator, xlsx, to-xlsx, table, stop-on-escape, stop-on-warning.
-  EXPECT_EQ(named.size(), 30u);
+  EXPECT_EQ(named.size(), 33u);
   // Every edit, group and box of the start and model panels (all but the
   // display group) has its option.
-  EXPECT_EQ(reached.size(), 17u);
+  EXPECT_EQ(reached.size(), 20u);
   for (const char* shown : {"(по умолчанию 1,125)", "(по умолчанию 2,7613e-14)",
                             "(по умолчанию 2e-1)", "(по умолчанию letter-p)", "(по умолчанию base)",
                             "(по умолчанию verlet)", "(по умолчанию 1000)"}) {

@@ -135,7 +135,9 @@ TEST_F(RunControllerTest, IntakeStoresEachLineBeforeReadingTheNext) {
       {"read ViewStartFullEkEdit", [] { return StartDeltaTime == 1e-13L; }},
       {"read ViewStartDeltaEkEdit", [] { return StartFullEk == 0.2L; }},
       {"read ViewStartMaxElEdit", [] { return StartDeltaEk == 0.5L; }},
-      {"read ViewStartFormKindGroup", [] { return StartMaxEl == 3; }},
+      {"read ViewStartLidCheckBox", [] { return StartMaxEl == 3; }},
+      // Without the lid its mass and pressure are not read.
+      {"read ViewStartFormKindGroup", [] { return StartLid == 0; }},
       {"read ViewStartStepKindGroup", [] { return StartFormKind == 0; }},
       {"repaint", [] { return StartStepKind == 1; }},
   };
@@ -1129,6 +1131,8 @@ TEST_F(RunControllerTest, IntakeReadsEveryEditOfTheParameterTableAsItsKind) {
     SCOPED_TRACE(TFakeWindow::Name(row.Control));
     TFakeWindow panels;
     panels.edits[row.Control] = "1,5x";
+    // The lid's fields are read when the lid is ticked.
+    panels.checks[TControl::ViewStartLidCheckBox] = true;
     try {
       DravikRun::ReadParameters(panels, ',');
       ADD_FAILURE() << "the intake did not read it";
