@@ -324,7 +324,10 @@ TEST_F(RunControllerTest, SetUpOrderAndResets) {
   EXPECT_EQ(window.log[repaint + 3], "label ViewAverage");
   EXPECT_EQ(window.log[repaint + 4], "label ViewSaverage");
   EXPECT_EQ(window.log[repaint + 5], "label ViewCurrentPowerLabel");
-  EXPECT_EQ(window.log[repaint + 6], "read ViewStartMethodKindGroup") << "the first cycle begins";
+  // and the lid's, written only in a run with the lid.
+  EXPECT_EQ(window.log[repaint + 6], "label ViewCurrentLidAreaLabel");
+  EXPECT_EQ(window.log[repaint + 7], "label ViewCurrentDensityLabel");
+  EXPECT_EQ(window.log[repaint + 8], "read ViewStartMethodKindGroup") << "the first cycle begins";
   EXPECT_TRUE(atomsEmptyAtSeed);
   EXPECT_TRUE(builtAndResetAtStamp);
   EXPECT_EQ(StartStamp, 45000.5L);
@@ -1018,9 +1021,10 @@ TEST_F(RunControllerTest, ZeroBaseStepFailsInTheFrequencyRow) {
   EXPECT_EQ(window.eventPasses, 0);
   for (TControl label : unwritten)
     EXPECT_EQ(window.labels.count(label), 0u) << TFakeWindow::Name(label);
-  EXPECT_EQ(window.labels.size(), 19u) << "rows 1, 2 and 5 to 18, and the three cleared";
+  EXPECT_EQ(window.labels.size(), 21u) << "rows 1, 2 and 5 to 18, and the five cleared";
   for (TControl label :
-       {TControl::ViewAverage, TControl::ViewSaverage, TControl::ViewCurrentPowerLabel})
+       {TControl::ViewAverage, TControl::ViewSaverage, TControl::ViewCurrentPowerLabel,
+        TControl::ViewCurrentLidAreaLabel, TControl::ViewCurrentDensityLabel})
     EXPECT_EQ(window.labels[label], "—") << TFakeWindow::Name(label);
   EXPECT_EQ(window.labels[TControl::ViewCurrentTimeLabel], "0");
   EXPECT_EQ(window.labels[TControl::ViewCurrentCyclesLabel], "1");
@@ -1114,8 +1118,8 @@ TEST_F(RunControllerTest, StepErrorEndsTheCycleBeforeItsLaterSteps) {
   }
   EXPECT_EQ(CurrentDeltaTime, 0);
   EXPECT_EQ(CurrentTime, 0);
-  // No row of the cycle written: only the three the set-up cleared.
-  EXPECT_EQ(window.labels.size(), 3u);
+  // No row of the cycle written: only the five the set-up cleared.
+  EXPECT_EQ(window.labels.size(), 5u);
   EXPECT_EQ(window.eventPasses, 0);
   ExpectRunningLayout();
   Press();
