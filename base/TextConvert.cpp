@@ -138,7 +138,11 @@ std::int32_t TextToInt(const std::string& text) {
   return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-std::string RealToText(long double x, char decimalSeparator) {
+namespace {
+
+/// The text of a value with no digits to write (a NaN, an infinity, zero
+/// or a value too small to be normalised); empty for any other value.
+std::string_view SpecialValueText(long double x) {
   switch (std::fpclassify(x)) {
     case FP_NAN:
       return "NAN";
@@ -148,8 +152,15 @@ std::string RealToText(long double x, char decimalSeparator) {
     case FP_SUBNORMAL:
       return "0";
     default:
-      break;
+      return {};
   }
+}
+
+}  // namespace
+
+std::string RealToText(long double x, char decimalSeparator) {
+  if (const std::string_view special = SpecialValueText(x); !special.empty())
+    return std::string(special);
 
   // Sixteen significant digits of the exact decimal expansion, cut toward
   // zero: printf honours the rounding mode, so these are truncated digits.
@@ -230,17 +241,8 @@ std::string FixedToText(long double x, int decimals, char decimalSeparator) {
 }
 
 std::string ShortRealToText(long double x, int digits, char decimalSeparator) {
-  switch (std::fpclassify(x)) {
-    case FP_NAN:
-      return "NAN";
-    case FP_INFINITE:
-      return std::signbit(x) ? "-INF" : "INF";
-    case FP_ZERO:
-    case FP_SUBNORMAL:
-      return "0";
-    default:
-      break;
-  }
+  if (const std::string_view special = SpecialValueText(x); !special.empty())
+    return std::string(special);
   digits = digits < 1 ? 1 : digits > 15 ? 15 : digits;
   // d.ddd...e[+-]x, rounded to nearest at the last digit kept.
   char buffer[64];
