@@ -67,19 +67,40 @@ void StopLid() {
   }
 }
 
-long double HitLid(long double& vy) {
+long double HitLid(long double& y, long double& vy) {
   const long double m = ConstM;
   const long double mass = ConstLidMass;
+  const long double a = ConstLidPressure * ConstL / mass;
+  const long double d = y - LidY;
   const long double w = vy - LidVY;
-  // A molecule found beyond the lid while they already move apart (the lid
-  // overtook it within the step, or a force turned it) is only mirrored.
-  if (!(w > 0)) return 0;
-  // Elastic collision of two bodies along y: the relative velocity reverses,
-  // the centre of mass keeps its own. The molecule's change is the lid's
-  // momentum gain, with the sign reversed.
-  const long double dv = 2 * mass * w / (m + mass);
+  // When they met: over the last tau of the step the molecule flew freely
+  // and the lid under its load, so the gap closed as w tau - a tau^2 / 2.
+  // Without a root, or with the two already parting at that moment (the lid
+  // overtook the molecule within the step, or a force turned it), the
+  // molecule is only mirrored, as at a fixed wall.
+  const long double disc = w * w - 2 * a * d;
+  if (!(w > 0) || !(disc >= 0)) {
+    y = LidY - d;
+    return 0;
+  }
+  const long double tau = 2 * d / (w + std::sqrt(disc));
+  const long double lidVAtHit = LidVY + a * tau;
+  const long double wAtHit = vy - lidVAtHit;
+  if (!(wAtHit > 0)) {
+    y = LidY - d;
+    return 0;
+  }
+  // The elastic collision of two bodies along y: the relative velocity
+  // reverses, the centre of mass keeps its own. Each then flies the rest of
+  // the step with its new velocity, so both places move by the change of
+  // velocity times tau: the sum of the kinetic energies and pressure x area
+  // is kept, as an exact collision of the two would keep it.
+  const long double dv = 2 * mass * wAtHit / (m + mass);
+  const long double dLidV = 2 * m * wAtHit / (m + mass);
   vy = vy - dv;
-  LidVY = LidVY + 2 * m * w / (m + mass);
+  y = y - dv * tau;
+  LidVY = LidVY + dLidV;
+  LidY = LidY + dLidV * tau;
   return m * dv;
 }
 

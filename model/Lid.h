@@ -14,9 +14,12 @@ void CommitLid();
 /// The elastic stops of the lid at the top of the vessel and at the floor:
 /// a lid past one is mirrored back and its velocity reversed.
 void StopLid();
-/// An elastic collision of a molecule of mass m, moving with vy, with the
-/// lid: the exact exchange of momentum of two bodies, when they approach.
+/// A molecule of mass m found at y beyond the lid, moving with vy, meets
+/// the lid in an elastic collision of two bodies at the moment within the
+/// step when they met: both velocities change by the exact exchange of
+/// momentum and both places by that change over the rest of the step. A
+/// molecule already parting from the lid is only mirrored about it.
 /// Returns the momentum the lid took.
-long double HitLid(long double& vy);
+long double HitLid(long double& y, long double& vy);
 
 }  // namespace DravikCore

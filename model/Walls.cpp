@@ -40,9 +40,9 @@ void CheckWalls() {
   std::int32_t outside = 0;
   CurrentWallMomentum = 0;
   // With the lid, the top wall is the lid where it now stands: its stops
-  // first, then the molecules meet it as they would the fixed wall, mirrored
-  // about it, but in an elastic collision of two bodies that supplies no
-  // energy.
+  // first, then the molecules meet it in an elastic collision of two bodies
+  // that supplies no energy; one the lid only overtook is mirrored about it
+  // as at a fixed wall.
   const bool lid = StartLid != 0;
   if (lid) StopLid();
   for (std::int32_t k = 1; k <= n; ++k) {
@@ -68,8 +68,7 @@ void CheckWalls() {
     }
     if (lid) {
       if (a.Y >= LidY) {
-        a.Y = a.Y - 2 * (a.Y - LidY);
-        CurrentWallMomentum += HitLid(a.VY);
+        CurrentWallMomentum += HitLid(a.Y, a.VY);
         if (CurrentCollisions < std::numeric_limits<std::int32_t>::max()) ++CurrentCollisions;
       }
     } else if (a.Y >= l) {
@@ -82,6 +81,8 @@ void CheckWalls() {
     }
     if (std::fabs(CurrentFullEl) >= std::fabs(StartMaxEl * ConstU0 * ConstN)) StartDeltaEk = 0;
   }
+  // A hit just under the top can carry the lid past it.
+  if (lid) StopLid();
   CurrentOutside = outside;
   CheckFloatFlags();
 }

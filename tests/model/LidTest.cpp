@@ -25,22 +25,48 @@ class Lid : public DravikTest::ModelTest {
   }
 };
 
-TEST_F(Lid, HitsExchangeMomentumAndKeepEnergy) {
+/// Where a molecule found at (y, vy) beyond a lid at (lidY, lidVY) should
+/// end the step: the two are traced back by bisection to the moment they
+/// met (the molecule in free flight, the lid under the load a), exchange
+/// momentum there as two elastic bodies, and fly forward again.
+struct TMeeting {
+  long double y, vy, lidY, lidVY;
+};
+TMeeting TraceMeeting(long double m, long double mass, long double a, TMeeting s) {
+  // The gap back in time t: (y - vy t) - (lidY - lidVY t - a t^2 / 2).
+  auto gap = [&](long double t) {
+    return (s.y - s.vy * t) - (s.lidY - s.lidVY * t - a * t * t / 2);
+  };
+  long double lo = 0, hi = 1;
+  while (gap(hi) > 0) hi *= 2;
+  for (int i = 0; i < 200; ++i) {
+    const long double mid = (lo + hi) / 2;
+    (gap(mid) > 0 ? lo : hi) = mid;
+  }
+  const long double t = (lo + hi) / 2;
+  const long double yHit = s.y - s.vy * t;
+  const long double lidVHit = s.lidVY + a * t;
+  const long double cm = (m * s.vy + mass * lidVHit) / (m + mass);
+  const long double vy = 2 * cm - s.vy, lidV = 2 * cm - lidVHit;
+  return {yHit + vy * t, vy, yHit + lidV * t - a * t * t / 2, lidV - a * t};
+}
+
+TEST_F(Lid, HitsExchangeMomentumWhereTheyMet) {
   struct Case {
     const char* name;
     long double y, vy, lidY, lidVY;
-    long double ey;  // the molecule's place after the call
     std::int32_t hits;
-    bool exchange;  // the velocities change
+    bool exchange;  // an elastic collision, or only the mirror
   };
   const Case cases[] = {
-      {"beyond a lid at rest", 6.5L, 2, 6, 0, 5.5L, 1, true},
-      {"beyond a lid coming down", 6.25L, 1, 6, -3, 5.75L, 1, true},
-      {"beyond a lid going up more slowly", 6.5L, 4, 6, 1, 5.5L, 1, true},
-      {"exactly at the lid", 6, 1, 6, 0, 6, 1, true},
-      {"overtaken, moving apart: only mirrored", 6.5L, -3, 6, -2, 5.5L, 1, false},
-      {"below the lid", 5, 3, 6, 0, 5, 0, false},
+      {"beyond a lid at rest", 6.5L, 2, 6, 0, 1, true},
+      {"beyond a lid coming down", 6.25L, 1, 6, -3, 1, true},
+      {"beyond a lid going up more slowly", 6.5L, 4, 6, 1, 1, true},
+      {"exactly at the lid", 6, 1, 6, 0, 1, true},
+      {"overtaken, moving apart: only mirrored", 6.5L, -3, 6, -2, 1, false},
+      {"below the lid", 5, 3, 6, 0, 0, false},
   };
+  const long double a = ConstLidPressure * ConstL / ConstLidMass;
   for (const Case& c : cases) {
     PlaceMolecules({{3, c.y}});
     Atoms[1].VX = 0.5L;
@@ -53,26 +79,32 @@ TEST_F(Lid, HitsExchangeMomentumAndKeepEnergy) {
     CurrentFullEl = 0;
     CurrentCollisions = 0;
     const long double p0 = ConstM * c.vy + ConstLidMass * c.lidVY;
-    const long double e0 =
-        ConstM * (0.25L + c.vy * c.vy) / 2 + ConstLidMass * c.lidVY * c.lidVY / 2;
+    auto energy = [&] {
+      const TAtomRec& k = Atoms[1];
+      return ConstM * (k.VX * k.VX + k.VY * k.VY) / 2 + LidEnergy();
+    };
+    const long double e0 = energy();
     CheckWalls();
-    const TAtomRec& a = Atoms[1];
-    EXPECT_EQ(a.Y, c.ey) << c.name;
-    EXPECT_EQ(a.X, 3) << c.name;
-    EXPECT_EQ(a.VX, 0.5L) << c.name;  // the lid is smooth
+    const TAtomRec& k = Atoms[1];
+    EXPECT_EQ(k.X, 3) << c.name;
+    EXPECT_EQ(k.VX, 0.5L) << c.name;  // the lid is smooth
     EXPECT_EQ(CurrentCollisions, c.hits) << c.name;
     EXPECT_EQ(CurrentFullEl, 0) << c.name;
-    EXPECT_EQ(LidY, c.lidY) << c.name;
-    EXPECT_NEAR(ConstM * a.VY + ConstLidMass * LidVY, p0, 1e-15L) << c.name;
-    EXPECT_NEAR(ConstM * (a.VX * a.VX + a.VY * a.VY) / 2 + ConstLidMass * LidVY * LidVY / 2, e0,
-                1e-14L)
-        << c.name;
-    EXPECT_EQ(a.VY != c.vy, c.exchange) << c.name;
+    EXPECT_EQ(k.VY != c.vy, c.exchange) << c.name;
+    EXPECT_NEAR(energy(), e0, 1e-14L) << c.name;
     if (c.exchange) {
-      // The relative velocity reverses, and the lid took what the molecule
-      // lost.
-      EXPECT_NEAR(a.VY - LidVY, -(c.vy - c.lidVY), 1e-15L) << c.name;
-      EXPECT_NEAR(CurrentWallMomentum, ConstM * (c.vy - a.VY), 1e-15L) << c.name;
+      const TMeeting e = TraceMeeting(ConstM, ConstLidMass, a, {c.y, c.vy, c.lidY, c.lidVY});
+      EXPECT_NEAR(k.Y, e.y, 1e-15L) << c.name;
+      EXPECT_NEAR(k.VY, e.vy, 1e-15L) << c.name;
+      EXPECT_NEAR(LidY, e.lidY, 1e-15L) << c.name;
+      EXPECT_NEAR(LidVY, e.lidVY, 1e-15L) << c.name;
+      EXPECT_LE(k.Y, LidY) << c.name;
+      EXPECT_NEAR(ConstM * k.VY + ConstLidMass * LidVY, p0, 1e-15L) << c.name;
+      EXPECT_NEAR(CurrentWallMomentum, ConstM * (c.vy - k.VY), 1e-15L) << c.name;
+    } else {
+      EXPECT_EQ(k.Y, c.y > c.lidY ? 2 * c.lidY - c.y : c.y) << c.name;
+      EXPECT_EQ(LidY, c.lidY) << c.name;
+      EXPECT_EQ(LidVY, c.lidVY) << c.name;
     }
   }
 }
