@@ -194,6 +194,7 @@ void TMainForm::SetTabOrder() {
       // ViewConstGroupBox
       "ViewConstLEdit", "ViewConstMEdit", "ViewConstU0Edit", "ViewConstR0Edit", "ViewConstKEdit",
       "ViewConstNEdit", "ViewConstDefaultButton", "ViewConstQEdit", "ViewConstCEdit",
+      "ViewStartLidCheckBox", "ViewStartLidMassEdit", "ViewStartLidPressureEdit",
       // ViewSystemGroupBox
       "ViewSystemRdEdit", "ViewSystemBackColorEdit", "ViewSystemPhase1ColorEdit",
       "ViewSystemPhase2ColorEdit", "ViewSystemDefaultButton", "ViewSystemSquareColorEdit",

@@ -164,6 +164,22 @@ TEST_F(KeyboardTest, TabEntersARadioGroupAtItsCheckedItem) {
   EXPECT_EQ(QApplication::focusWidget(), group->Item(1));
 }
 
+TEST_F(KeyboardTest, TabReachesTheLidsControlsAfterTheModelsFields) {
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  // The lid's box and its two fields close the model's group; Tab visits
+  // them in their order and then leaves for the display's group.
+  const char* const chain[] = {"ViewConstCEdit", "ViewStartLidCheckBox", "ViewStartLidMassEdit",
+                               "ViewStartLidPressureEdit", "ViewSystemRdEdit"};
+  Find("ViewStartLidCheckBox")->setFocus();
+  Press(Qt::Key_Space);
+  ASSERT_TRUE(Find<QCheckBox>("ViewStartLidCheckBox")->isChecked());
+  for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
+    Press(Qt::Key_Tab, Find(chain[i]));
+    EXPECT_EQ(QApplication::focusWidget(), Find(chain[i + 1])) << chain[i];
+  }
+}
+
 // Ctrl+Q, as the platform delivers it, closes the program as closing the
 // window does (whose ending of a run from the run's loop the recording tests
 // show).
