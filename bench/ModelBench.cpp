@@ -85,10 +85,10 @@ using DravikReference::TStep;
 bool withLid = false;
 
 void PutLid() {
-  if (!withLid) return;
-  // The set-up again, with the lid: the block then rests on the floor.
+  // The set-up again, with the lid or without it, so that a run with the lid
+  // and one without cost the same set-up: the block then rests on the floor.
   const std::int32_t n = ConstN;
-  StartLid = 1;
+  StartLid = withLid ? 1 : 0;
   ConstLidMass = 1e-20L;
   ConstLidPressure = 0.05L;
   ConstN = n;

@@ -219,11 +219,10 @@ TEST(LidRun, KeepsTheSumOfEnergiesAsTheWallsKeepTheMolecules) {
   // The opening block of 90 molecules (120 rounded to the letter П), with
   // the lid resting on it from the start and the block on the floor: every
   // cycle some molecule meets the lid or the floor. The largest departure of
-  // the sum over the run is that of the start, as without the lid (0.0019
-  // n U0 both); later the sum wanders within 0.0012 n U0 of its start where
-  // the floating block without the lid keeps within 0.0001 of its offset:
-  // the mirror at the floor and under the lid moves molecules held by their
-  // neighbours.
+  // the sum over the run is that of the start, as without the lid (0.0020
+  // and 0.0019 n U0). Later the sum creeps down where the floating block
+  // without the lid keeps its offset: the floor's mirror moves a molecule
+  // held by its neighbours, and the load keeps the block on the floor.
   const long double withLid = MaxDrift(true, 120, 3000);
   const long double without = MaxDrift(false, 120, 3000);
   RecordProperty("drift_with_lid", std::to_string(withLid));
@@ -281,9 +280,10 @@ TEST(LidRun, HoldsAnIdealGasAtItsPressure) {
   RecordProperty("pressure_area_over_nkt", std::to_string(ratio));
   // Over these 40 000 cycles (about 8 times the time a molecule takes to
   // cross the gas) the mean area still carries the slow swings of the lid:
-  // 1.065 here, 1.038 over 200 000 cycles, where the finite count alone
-  // gives (N + 1) / N and the virial correction +0.7 %. A lid that took
-  // the wrong momentum, or a load off by a factor, is far outside.
+  // 1.056 here. Over 400 000 cycles the ratio is 1.020 +- 0.006 at T* = 2
+  // and 0.976 +- 0.010 at T* = 1, against 1 + 1/N + B2 n / A of 1.016 and
+  // 0.993. A lid that took the wrong momentum, or a load off by a factor,
+  // is far outside.
   EXPECT_NEAR(ratio, 1, 0.08L);
   EXPECT_EQ(CurrentError, 0);
   ResetModel();
