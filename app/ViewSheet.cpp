@@ -168,6 +168,10 @@ TViewSheet::TViewSheet(TPageControl* pages, char decimalSeparator)
   startButton_->SetDefault(true);
   startButton_->raise();
   connect(startButton_, &TBitBtn::clicked, this, &TViewSheet::StartClicked);
+  // The running panel makes room for the lid's indicators whenever the lid
+  // is ticked; a run without it keeps the rows where they always were.
+  connect(FindControl<QCheckBox>(this, TControl::ViewStartLidCheckBox), &QCheckBox::toggled, this,
+          &TViewSheet::PlaceIndicatorRows);
 }
 
 void TViewSheet::CreateStartGroupBox(QWidget* panel) {
@@ -351,8 +355,9 @@ void TViewSheet::CreateMainGroupBox(QWidget* panel) {
   };
   int top = 32;
   for (const auto& row : rows) {
-    AddLabel(box, row.caption, 16, top, row.text);
-    AddValueLabel(box, row.value, 152, top + row.valueDrop, "0");
+    QLabel* caption = AddLabel(box, row.caption, 16, top, row.text);
+    QLabel* value = AddValueLabel(box, row.value, 152, top + row.valueDrop, "0");
+    indicatorRows_.push_back({caption, value, row.valueDrop});
     top += 24;
   }
   // Below the last row: how many molecules have left the vessel, empty while
@@ -362,6 +367,7 @@ void TViewSheet::CreateMainGroupBox(QWidget* panel) {
   QLabel* outside = AddValueLabel(box, "ViewCurrentOutsideLabel", 16, top, "0");
   outside->setText(QString());
   outside->setStyleSheet("color: #c00000");
+  indicatorRows_.push_back({nullptr, outside, 0});
   // Below it, written only in a run with the movable lid: the area under
   // the lid and the molecules' density there.
   top += 24;
@@ -374,9 +380,21 @@ void TViewSheet::CreateMainGroupBox(QWidget* panel) {
       {"ViewCurrentDensityCaptionLabel", "Плотность", "ViewCurrentDensityLabel"},
   };
   for (const auto& row : lidRows) {
-    AddLabel(box, row.caption, 16, top, row.text);
-    AddValueLabel(box, row.value, 152, top, QString());
+    QLabel* caption = AddLabel(box, row.caption, 16, top, row.text);
+    QLabel* value = AddValueLabel(box, row.value, 152, top, QString());
+    indicatorRows_.push_back({caption, value, 0});
     top += 24;
+  }
+}
+
+void TViewSheet::PlaceIndicatorRows(bool lid) {
+  // At 24 pixels the lid's rows would fall below the box's lower edge.
+  const int step = lid ? 22 : 24;
+  int top = 32;
+  for (const TIndicatorRow& row : indicatorRows_) {
+    if (row.caption != nullptr) row.caption->move(row.caption->x(), top);
+    row.value->move(row.value->x(), top + row.valueDrop);
+    top += step;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 #include "app/Controls.h"
 #include "base/Controls.h"
@@ -75,6 +76,9 @@ class TViewSheet : public QWidget {
   void CreateMainPanel();
   void CreateMainGroupBox(QWidget* panel);
   void CreateRecordingStrip(QWidget* panel);
+  /// Places the running panel's indicator rows one step apart: 24 pixels,
+  /// or 22 with the movable lid, so that its two rows fit in the box too.
+  void PlaceIndicatorRows(bool lid);
 
   /// The text of an edit field for a value of its row, with the sheet's
   /// decimal separator.
@@ -87,6 +91,14 @@ class TViewSheet : public QWidget {
   TBitBtn* viewsButton_ = nullptr;
   TImage* mainScreen_ = nullptr;
   TRecordingControls recording_;
+  /// The indicator rows top to bottom: caption (none for the escapes' row),
+  /// value, and the value's drop below its caption.
+  struct TIndicatorRow {
+    QLabel* caption;
+    QLabel* value;
+    int valueDrop;
+  };
+  std::vector<TIndicatorRow> indicatorRows_;
 };
 
 }  // namespace DravikApp

@@ -248,6 +248,16 @@ TEST_F(RunTest, TheLidTickedByAClickRunsAndItsBadFieldsAreRefused) {
   EXPECT_LT(DravikCore::LidY, DravikCore::ConstL);
   EXPECT_NE(Text("ViewCurrentLidAreaLabel"), "—");
   EXPECT_NE(Text("ViewCurrentDensityLabel"), "—");
+  // Both rows lie inside the indicators' box, below its last row.
+  QWidget* box = Find("ViewMainGroupBox");
+  const int errorRow = Find("ViewCurrentErrorLabel")->y();
+  for (const char* name : {"ViewCurrentLidAreaCaptionLabel", "ViewCurrentLidAreaLabel",
+                           "ViewCurrentDensityCaptionLabel", "ViewCurrentDensityLabel"}) {
+    const QWidget* label = Find(name);
+    EXPECT_TRUE(box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size())))
+        << name;
+    EXPECT_GT(label->y(), errorRow) << name;
+  }
   // The lid's bar crosses the picture at its height.
   const QImage frame = Find<DravikApp::TImage>("ViewMainScreen")->Image();
   const int row = DravikRender::ToScreen(DravikCore::LidY);
@@ -285,6 +295,8 @@ TEST_F(RunTest, TheLidTickedByAClickRunsAndItsBadFieldsAreRefused) {
   // and the lid run's area and density are not shown as this run's.
   EXPECT_EQ(Text("ViewCurrentLidAreaLabel"), "—");
   EXPECT_EQ(Text("ViewCurrentDensityLabel"), "—");
+  // The rows are back where a run without the lid always had them.
+  EXPECT_EQ(Find("ViewCurrentErrorLabel")->y(), 32 + 24 * 24);
 }
 
 // "Площадь" and "Потенциальная эн." are written every 600 cycles: a run
