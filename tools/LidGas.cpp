@@ -33,8 +33,7 @@ long double KineticTemperature() {
 }
 
 void Cycles(long cycles) {
-  for (long i = 0; i < cycles; ++i)
-    DravikReference::ModelCycle(&StepVerlet, &CountEnergies);
+  for (long i = 0; i < cycles; ++i) DravikReference::ModelCycle(&StepVerlet, &CountEnergies);
 }
 
 }  // namespace
@@ -67,7 +66,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!(tStar > 0) || !(density > 0) || !(lidMass > 0) || cycles < 20) {
-    std::fprintf(stderr, "dravik_lid_gas: T*, density and lid mass must be positive, cycles >= 20\n");
+    std::fprintf(stderr,
+                 "dravik_lid_gas: T*, density and lid mass must be positive, cycles >= 20\n");
     return 2;
   }
   ResetModel();
@@ -97,7 +97,9 @@ int main(int argc, char** argv) {
     StartLid = 1;
     ConstLidMass = lidMass * ConstM;
     ConstLidPressure = pressure;
-    LidY = 0.6L * ConstL;
+    // At rest where the set pressure holds the gas: a lid started away from
+    // it would swing for long, and the swing's mean area is not the gas's.
+    LidY = count * kT / (pressure * ConstL);
     LidVY = 0;
   }
   CurrentDeltaTime = 0;

@@ -258,7 +258,9 @@ TEST(LidRun, HoldsAnIdealGasAtItsPressure) {
   StartLid = 1;
   ConstLidMass = 10 * ConstM;
   ConstLidPressure = n * kT / (n / 0.02L * ConstR0 * ConstR0);
-  LidY = 0.6L * ConstL;
+  // At rest where the set pressure holds the gas: a lid started away from
+  // it would swing for long, and the swing's mean area is not the gas's.
+  LidY = n * kT / (ConstLidPressure * ConstL);
   LidVY = 0;
   CurrentDeltaTime = 0;
   RunCycles(1);
