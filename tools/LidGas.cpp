@@ -85,22 +85,24 @@ int main(int argc, char** argv) {
   SetPairThreads(1);
   CurrentCycles = 1;
   const std::int32_t count = ConstN;
-  // A square lattice spread over the gas's room, at rest; held at T* by
-  // rescaling the velocities every 10 cycles for 10 000 cycles.
-  for (std::int32_t k = 1; k <= count; ++k) {
-    Atoms[k].X = ConstL * (1 + (k - 1) % 10) / 11;
-    Atoms[k].Y = ConstL * (lid ? 0.5L : 1) * (1 + (k - 1) / 10) / 11;
-  }
   const long double kT = tStar * ConstU0 / 4;
   const long double pressure = count * kT / (count / density * ConstR0 * ConstR0);
+  // The gas's room: under the lid at rest where the set pressure holds the
+  // gas (a lid started away from it would swing for long, and the swing's
+  // mean area is not the gas's), or the whole square.
+  const long double room = lid ? count * kT / (pressure * ConstL) : ConstL;
   if (lid) {
     StartLid = 1;
     ConstLidMass = lidMass * ConstM;
     ConstLidPressure = pressure;
-    // At rest where the set pressure holds the gas: a lid started away from
-    // it would swing for long, and the swing's mean area is not the gas's.
-    LidY = count * kT / (pressure * ConstL);
+    LidY = room;
     LidVY = 0;
+  }
+  // A lattice of 10 x 10 places spread over the room, at rest; held at T*
+  // by rescaling the velocities every 10 cycles for 10 000 cycles.
+  for (std::int32_t k = 1; k <= count; ++k) {
+    Atoms[k].X = ConstL * (1 + (k - 1) % 10) / 11;
+    Atoms[k].Y = room * (1 + (k - 1) / 10) / 11;
   }
   CurrentDeltaTime = 0;
   Cycles(1);
