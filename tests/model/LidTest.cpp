@@ -281,12 +281,11 @@ TEST(LidRun, HoldsAnIdealGasAtItsPressure) {
   const long double ratio = ConstLidPressure * area / ek;
   RecordProperty("pressure_area_over_nkt", std::to_string(ratio));
   // Over these 40 000 cycles (about 8 times the time a molecule takes to
-  // cross the gas) the mean area still carries the slow swings of the lid:
-  // 1.056 here. Over 400 000 cycles the ratio is 1.020 +- 0.006 at T* = 2
-  // and 0.976 +- 0.010 at T* = 1, against 1 + 1/N + B2 n / A of 1.016 and
-  // 0.993. A lid that took the wrong momentum, or a load off by a factor,
-  // is far outside.
-  EXPECT_NEAR(ratio, 1, 0.08L);
+  // cross the gas) the mean area still carries the lid's slow swings: 0.992
+  // here, and runs of 100 000 cycles from other seeds scatter by 1 to 3 %
+  // about 1 + 1/N + B2 N / A = 1.016 (`dravik_lid_gas`). A lid that took
+  // the wrong momentum, or a load off by a factor, is far outside.
+  EXPECT_NEAR(ratio, 1, 0.05L);
   EXPECT_EQ(CurrentError, 0);
   ResetModel();
 }
