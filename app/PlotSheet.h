@@ -1,6 +1,6 @@
 // The plotting tab: the settings panel (file, axis quantities and bound
 // options), the plot panel (picture and eleven value labels) and the file-open
-// dialog, with what its three handlers do.
+// dialog, with what its handlers do.
 #pragma once
 
 #include <QImage>
@@ -20,7 +20,7 @@ namespace DravikApp {
 
 /// The plotting tab's sheet. It adds itself to the page control, so that its
 /// controls are laid out in the window's font; the window connects its
-/// handlers to the three signals and reports the errors they throw.
+/// handlers to its signals and reports the errors they throw.
 class TPlotSheet : public QWidget {
   Q_OBJECT
  public:

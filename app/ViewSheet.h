@@ -21,7 +21,7 @@ namespace DravikApp {
 
 /// The demonstration tab's sheet. It adds itself to the page control, so that
 /// its controls are laid out in the window's font; the window connects its
-/// handlers to the five signals and runs the demonstration with the controls.
+/// handlers to its signals and runs the demonstration with the controls.
 /// The controls of a run's recording and checkpoint, on the start panel
 /// beside the Start button; all off as the window opens.
 struct TRecordingControls {
