@@ -116,6 +116,26 @@ TRecordOptions DefaultOptions(char separator) {
   return options;
 }
 
+namespace {
+
+/// A base time step (--time-step) or a surface grid step (--grid-step) of
+/// zero or below is refused, by both command lines. The window runs with
+/// either and shows what comes of it; a recording of such a run holds
+/// negative times, pressures of -0 or a surface of zero in every row, and a
+/// deck a step of zero, which no one asks for on purpose. -0 is refused
+/// with 0.
+void RefuseStepOfZeroOrBelow(const TPanelOption& control, const std::string& stored,
+                             const std::string& text, char separator) {
+  const char* what = control.Control == TControl::ViewStartDeltaTimeEdit ? "шаг по времени"
+                     : control.Control == TControl::ViewConstQEdit ? "шаг подсчета поверхности"
+                                                                   : nullptr;
+  if (what == nullptr || DravikBase::TextToReal(stored, separator) > 0) return;
+  throw EUsageError("--" + std::string(control.Option.Name) + ": " + what +
+                    " должен быть больше нуля, а не «" + text + "»");
+}
+
+}  // namespace
+
 std::vector<TRecordOption> PanelOptions() {
   std::vector<TRecordOption> rows;
   for (const TPanelOption& panel : DravikBase::ParameterTable) {
@@ -126,7 +146,9 @@ std::vector<TRecordOption> PanelOptions() {
       case TKind::Real:
         row.Kind = TValueKind::Real;
         row.Set = [control](TRecordOptions& options, const std::string& text, char separator) {
-          options.Panels.Edits[control->Control] = RealText(control->Option.Name, text, separator);
+          const std::string stored = RealText(control->Option.Name, text, separator);
+          RefuseStepOfZeroOrBelow(*control, stored, text, separator);
+          options.Panels.Edits[control->Control] = stored;
         };
         break;
       case TKind::Int:

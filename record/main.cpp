@@ -16,7 +16,6 @@
 #include "record/Progress.h"
 #include "record/RecordOptions.h"
 #include "record/Recorder.h"
-#include "record/StepLimits.h"
 #include "record/XlsxExport.h"
 
 namespace {
@@ -130,7 +129,6 @@ int main(int argc, char** argv) {
   TRecordOptions options;
   try {
     options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), separator);
-    if (!options.Help) CheckSteps(options, separator);
   } catch (const EUsageError& error) {
     return Report(error.what(), 2);
   }

@@ -71,9 +71,10 @@ TEST_F(AddedTableTest, NoRecordWithoutItsTableAndNoTableWithoutItsRecord) {
   const std::string record = dir.File("run.rec");
   EXPECT_THROW(RecordRun(SmallRun(record, {"--table", dir.File("")}), '.'), ERecordRefused);
   EXPECT_TRUE(dir.Names().empty());
-  EXPECT_THROW(
-      RecordRun(SmallRun(record, {"--table", dir.File("run.tsv"), "--time-step", "0"}), '.'),
-      ERecordError);
+  // A run that fails in its first cycle: a base step of 0 divides 0 by 0.
+  TRecordOptions failing = SmallRun(record, {"--table", dir.File("run.tsv")});
+  failing.Panels.Edits[TControl::ViewStartDeltaTimeEdit] = "0";
+  EXPECT_THROW(RecordRun(failing, '.'), ERecordError);
   EXPECT_TRUE(dir.Names().empty());
 }
 

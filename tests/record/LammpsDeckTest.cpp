@@ -607,6 +607,8 @@ TEST(LammpsOptions, ArgumentsAreReadInOrderAsTheRecorderReadsThem) {
       {{"-o", "d", "--start-ek", "--cutoff"}, "--start-ek: '--cutoff' is not a valid"},
       {{"--cutoff", "2"}, "не указана папка: -o ПАПКА"},
       {{"-o", "d", "--lid"}, "--lid: подвижная крышка в колоду LAMMPS не переносится"},
+      {{"-o", "d", "--time-step", "0"}, "--time-step: шаг по времени должен быть больше нуля"},
+      {{"-o", "d", "--grid-step=-1e-7"}, "--grid-step: шаг подсчета поверхности должен быть"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -164,11 +164,14 @@ TEST_F(RecorderTest, InterruptedRunKeepsItsRows) {
 // nor as a temporary file, and a file that was there keeps its content.
 TEST_F(RecorderTest, FailedRunsLeaveNoFile) {
   const std::string name = dir.File("run.rec");
-  // A base step of 0 keeps the time at 0: the frequency indicator divides
-  // 0 by 0 in the first cycle and ends the run, as in the window.
+  // A base step of 0 (which the command line refuses, but the window runs)
+  // keeps the time at 0: the frequency indicator divides 0 by 0 in the
+  // first cycle and ends the run, as in the window.
   DravikRecordTest::WriteText(name, "old");
   try {
-    RecordRun(SmallRun(name, {"--time-step", "0", "--force"}), '.');
+    TRecordOptions options = SmallRun(name, {"--force"});
+    options.Panels.Edits[TControl::ViewStartDeltaTimeEdit] = "0";
+    RecordRun(options, '.');
     ADD_FAILURE() << "ran";
   } catch (const ERecordError& error) {
     EXPECT_STREQ(error.what(),
