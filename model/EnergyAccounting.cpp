@@ -282,10 +282,14 @@ void AccountEnergies() {
     UpperRows(s, n, law, cache, lastMoved, 1, n + 1);
     if (!StopRequested()) CompleteMolecules(s, n, law, cache, 1, n + 1);
   }
-  // The cache now holds the potentials at the present positions for moved
-  // molecules too, so it no longer matches its key; no later pass needs it
-  // (the next force pass writes over it).
-  if (cache != nullptr) cache->Filled = false;
+  // Where molecules had moved, the cache now holds the potentials at the
+  // present positions for them too, so it no longer matches its key; no
+  // later pass needs it (the next force pass writes over it). Where none
+  // had, it is as the force pass left it and stays valid: the set-up's
+  // energy pass and the first cycle's see the same positions, and at tens
+  // of thousands of molecules the second would otherwise evaluate every
+  // pair again.
+  if (cache != nullptr && lastMoved > 0) cache->Filled = false;
   // A stopped pass leaves the molecules and the totals as they were.
   if (StopRequested()) throw EStopped();
 

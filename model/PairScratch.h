@@ -70,12 +70,17 @@ struct TPairScratch {
 /// Values kept per molecule for DiscardStep.
 inline constexpr int SavedPerMolecule = 8;
 
+/// Which optional tables the scratch holds, from the most to none: the
+/// lower triangle of pair potentials (within a fixed budget) and the two
+/// triangles of kept potentials; the kept potentials alone; neither.
+enum class TPairTables { All, Potentials, None };
+
 /// Sizes the scratch arrays for n molecules; called by InitAtoms only, after
-/// the memory check. With lean, the optional tables (pair potentials, kept
-/// potentials) are left out. Throws EOutOfMemory when an allocation fails.
-TPairScratch& SizePairScratch(std::int64_t n, bool lean = false);
-/// Bytes SizePairScratch(n, lean) allocates.
-long double PairScratchBytes(std::int64_t n, bool lean);
+/// the memory check, which chooses the tables. Throws EOutOfMemory when an
+/// allocation fails.
+TPairScratch& SizePairScratch(std::int64_t n, TPairTables tables = TPairTables::All);
+/// Bytes SizePairScratch(n, tables) allocates.
+long double PairScratchBytes(std::int64_t n, TPairTables tables);
 /// The scratch arrays for n molecules, sized anew only when n has changed
 /// since InitAtoms (never inside a run).
 TPairScratch& PairScratchFor(std::int32_t n);
