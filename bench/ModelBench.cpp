@@ -38,12 +38,25 @@
 //              portable loops where the x87 ones are built: pass=portable)
 //              and of the energy pass, counted by valgrind's callgrind (the
 //              bench runs itself under it), where valgrind is installed
+//   --setup    the start of a run, each size and thread count in a child
+//              process of its own: the set-up (InitAtoms: the block, the
+//              first forces, the first energies), the first cycle, the
+//              median of --cycles C further cycles (3), the set-up's extra
+//              cost over a plain cycle (set-up plus first cycle, less one
+//              cycle) in cycles, each in wall and in process CPU time,
+//              and the child's peak resident memory; --size L sets the
+//              vessel's side (the window's 3e-6 holds the letter П only up
+//              to about 4000 molecules):
+//     bench setup scheme=Verlet n=20000 threads=1 setup_s=4.1 first_cycle_s=4.9
+//           cycle_s=4.6 ns_per_pair=23.0 setup_in_cycles=0.96 peak_rss_mib=6200
 //   --chunk C  passes or cycles in one timed chunk (1); --rounds R (20 in
 //              these modes) chunks of each figure in turn. Where the x87 row
 //              loops are built, --passes also times the portable loops on
 //              the same positions (loop=portable, with the median ratio of
 //              CPU times within a round); the reference's ratio is of CPU
 //              times too.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +78,7 @@
 #include "model/PairWorkers.h"
 #include "reference/ModelCycle.h"
 #include "reference/ReferenceModel.h"
+#include "reference/WindowDefaults.h"
 #ifdef DRAVIK_BENCH_WINDOW
 #include "bench/WindowBench.h"
 #endif
@@ -83,6 +97,9 @@ using DravikReference::TStep;
 // With --lid every run has the movable lid at the window's opening mass and
 // pressure, set as InitAtoms sets it: resting one spacing above the block.
 bool withLid = false;
+
+// With --size L the vessel of --setup's runs is L instead of the window's.
+long double vesselSize = 0;
 
 void PutLid() {
   if (!withLid) return;
@@ -385,6 +402,74 @@ bool PrintInstructions(const char* self, std::int32_t n) {
   return true;
 }
 
+// The start of one run, in a child process so that its peak memory is its
+// own: the set-up, the first cycle and the median of further cycles.
+void SetupFigures(const DravikReference::TScheme& scheme, std::int32_t n, int threads, int cycles) {
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+  };
+  std::fflush(stdout);
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    // StartModelRun, with the threads chosen after the reset (which sets
+    // them to every processor) and before the set-up, which runs on them.
+    ResetModel();
+    DravikTest::SetWindowDefaults();
+    if (vesselSize > 0) ConstL = vesselSize;
+    ConstN = n;
+    SeedRandom(1);
+    SetPairThreads(threads);
+    auto t = Clock::now();
+    double cpu = CpuNanoseconds();
+    InitAtoms();
+    const double setup = seconds(t), setupCpu = (CpuNanoseconds() - cpu) / 1e9;
+    CurrentCycles = 1;
+    CurrentDeltaTime = 0;
+    t = Clock::now();
+    cpu = CpuNanoseconds();
+    ModelCycle(scheme.fast, &CountEnergies);
+    const double first = seconds(t), firstCpu = (CpuNanoseconds() - cpu) / 1e9;
+    std::vector<double> each, eachCpu;
+    for (int c = 0; c < cycles; ++c) {
+      t = Clock::now();
+      cpu = CpuNanoseconds();
+      ModelCycle(scheme.fast, &CountEnergies);
+      each.push_back(seconds(t));
+      eachCpu.push_back((CpuNanoseconds() - cpu) / 1e9);
+    }
+    const double figures[7] = {setup,    first,    Median(each),   static_cast<double>(ConstN),
+                               setupCpu, firstCpu, Median(eachCpu)};
+    const ssize_t written = write(pipeEnds[1], figures, sizeof figures);
+    _exit(written == sizeof figures ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  double figures[7] = {};
+  const ssize_t got = read(pipeEnds[0], figures, sizeof figures);
+  close(pipeEnds[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  if (got != sizeof figures || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::printf("bench setup scheme=%s n=%d threads=%d failed\n", scheme.name, n, threads);
+    return;
+  }
+  const auto [setup, first, cycle, placed, setupCpu, firstCpu, cycleCpu] = figures;
+  const double pairs = static_cast<double>(Pairs(static_cast<std::int32_t>(placed)));
+  std::printf(
+      "bench setup scheme=%s n=%d threads=%d setup_s=%.3f first_cycle_s=%.3f cycle_s=%.3f "
+      "ns_per_pair=%.2f setup_in_cycles=%.2f setup_cpu_s=%.3f first_cycle_cpu_s=%.3f "
+      "cycle_cpu_s=%.3f cpu_ns_per_pair=%.2f setup_in_cpu_cycles=%.2f peak_rss_mib=%.0f\n",
+      scheme.name, static_cast<std::int32_t>(placed), threads, setup, first, cycle,
+      cycle * 1e9 / pairs, (setup + first - cycle) / cycle, setupCpu, firstCpu, cycleCpu,
+      cycleCpu * 1e9 / pairs, (setupCpu + firstCpu - cycleCpu) / cycleCpu,
+      usage.ru_maxrss / 1024.0);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -395,7 +480,8 @@ int main(int argc, char** argv) {
   double minSeconds = 1.0;
   bool reference = false;
   bool window = false;
-  bool passes = false, scaling = false, instructions = false;
+  bool passes = false, scaling = false, instructions = false, setup = false;
+  bool cyclesGiven = false;
   bool roundsGiven = false;
   int chunk = 1;
   bool views = false;
@@ -415,6 +501,7 @@ int main(int argc, char** argv) {
       sizes = ParseSizes(argv[++i]);
     } else if (arg == "--cycles" && hasValue) {
       minCycles = std::atoi(argv[++i]);
+      cyclesGiven = true;
     } else if (arg == "--rounds" && hasValue) {
       rounds = std::max(1, std::atoi(argv[++i]));
       roundsGiven = true;
@@ -426,6 +513,10 @@ int main(int argc, char** argv) {
       chunk = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--passes") {
       passes = true;
+    } else if (arg == "--size" && hasValue) {
+      vesselSize = std::strtold(argv[++i], nullptr);
+    } else if (arg == "--setup") {
+      setup = true;
     } else if (arg == "--lid") {
       withLid = true;
     } else if (arg == "--scaling") {
@@ -462,13 +553,23 @@ int main(int argc, char** argv) {
                    "                    [--reference]\n"
                    "                    [--window] [--views] [--window-cycles C] [--no-hidden]\n"
                    "                    [--rounds R] [--lid]\n"
-                   "                    [--passes] [--scaling] [--instructions] [--chunk C]\n");
+                   "                    [--passes] [--scaling] [--instructions] [--chunk C]\n"
+                   "                    [--setup] [--size L]\n");
       return 2;
     }
   }
 
   const bool defaultRun = sizes.empty();
   if (defaultRun) sizes = {1000};
+  if (setup) {
+    for (const DravikReference::TScheme& s : DravikReference::Schemes) {
+      if (scheme != "all" && scheme != s.name) continue;
+      for (int round = 0; round < rounds; ++round)
+        for (std::int32_t n : sizes)
+          for (int threads : threadCounts) SetupFigures(s, n, threads, cyclesGiven ? minCycles : 3);
+    }
+    return 0;
+  }
   if (passes || scaling || instructions) {
     if (!roundsGiven) rounds = 20;
     const double perNs = TicksPerNanosecond();
