@@ -397,8 +397,7 @@ TRowLoop RowLoop() { return gRowLoop; }
 void SetRowLoop(TRowLoop loop) { gRowLoop = X87RowLoopBuilt() ? loop : TRowLoop::Portable; }
 
 bool ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR) {
-  // The potentials go to the older of the two caches, which becomes the latest.
-  TPotentialCache& cache = s.Cache[1 - s.LatestCache];
+  TPotentialCache& cache = s.Cache;
   if (cache.U == nullptr) return RunForcePass<false>(s, n, law, minR, nullptr, nullptr);
   cache.Filled = false;
   if (!RunForcePass<true>(s, n, law, minR, cache.U, cache.RowSums)) return false;
@@ -413,7 +412,6 @@ bool ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double
   cache.R012 = law.R012;
   cache.U0 = law.U0;
   cache.Filled = true;
-  s.LatestCache = 1 - s.LatestCache;
   return true;
 }
 
@@ -430,6 +428,9 @@ void AtomForces(long double TAtomRec::*x, long double TAtomRec::*y, long double 
                 long double TAtomRec::*fy, long double* minR) {
   const std::int32_t n = ConstN;
   TPairScratch& s = PairScratchFor(n);
+  // A pass away from the present positions writes over the potentials the
+  // next energy pass needs: that pass's pair sums are formed first.
+  if (x != &TAtomRec::X || y != &TAtomRec::Y) FormPairSumsAhead();
   for (std::int32_t k = 1; k <= n; ++k) {
     s.X[k] = Atoms[k].*x;
     s.Y[k] = Atoms[k].*y;

@@ -18,8 +18,8 @@ namespace {
 
 // The lower triangle of pair potentials, which only an energy pass that
 // matches no kept potentials reads, is kept only within this size. The kept
-// potentials themselves are kept wherever the memory check finds room for
-// them (see InitAtoms).
+// potentials themselves (one triangle) are kept wherever the memory check
+// finds room for them (see InitAtoms).
 constexpr long double kPairTableBudget = 512.0L * 1024 * 1024;
 
 // A table that every pass writes before it reads it. It is left
@@ -61,8 +61,8 @@ struct TScratchStore {
   std::vector<std::uint8_t> bound;
   std::vector<double> split;
   std::vector<long double> saved;
-  TTable pairU, cacheU[2];
-  std::vector<long double> cacheX[2], cacheY[2], cacheRowSums[2];
+  TTable pairU, cacheU;
+  std::vector<long double> cacheX, cacheY, cacheRowSums, aheadX, aheadY;
   std::vector<std::uint8_t> valid;
   TPairScratch view;
 };
@@ -77,11 +77,12 @@ struct TLayout {
 
   long double Bytes() const {
     constexpr long double real = sizeof(long double);
-    // Reals: x, y, fx, fy, epUpper, epAll, ek, v2, speed, two cached
-    // position pairs and row sums, and the saved fields; bytes: bound and
-    // valid; four doubles of the split positions.
-    return real * perMolecule * (9 + 6 + SavedPerMolecule) + 2.0L * perMolecule +
-           4.0L * sizeof(double) * perMolecule + real * (pairs + 2.0L * potentials);
+    // Reals: x, y, fx, fy, epUpper, epAll, ek, v2, speed, the cached
+    // positions and row sums, the positions of the sums formed ahead, and
+    // the saved fields; bytes: bound and valid; four doubles of the split
+    // positions.
+    return real * perMolecule * (9 + 5 + SavedPerMolecule) + 2.0L * perMolecule +
+           4.0L * sizeof(double) * perMolecule + real * (pairs + potentials);
   }
 };
 
@@ -115,12 +116,10 @@ TPairScratch& SizePairScratch(std::int64_t n, TPairTables tables) {
     gScratch.split.assign(4 * size, 0);
     gScratch.pairU.Allocate(layout.pairs);
     gScratch.saved.assign(size * SavedPerMolecule, 0);
-    for (int c = 0; c < 2; ++c) {
-      gScratch.cacheU[c].Allocate(layout.potentials);
-      gScratch.cacheX[c].assign(size, 0);
-      gScratch.cacheY[c].assign(size, 0);
-      gScratch.cacheRowSums[c].assign(size, 0);
-    }
+    gScratch.cacheU.Allocate(layout.potentials);
+    for (auto* v : {&gScratch.cacheX, &gScratch.cacheY, &gScratch.cacheRowSums, &gScratch.aheadX,
+                    &gScratch.aheadY})
+      v->assign(size, 0);
     gScratch.valid.assign(size, 0);
   } catch (const std::bad_alloc&) {
     ReleasePairScratch();
@@ -141,15 +140,16 @@ TPairScratch& SizePairScratch(std::int64_t n, TPairTables tables) {
   v.Split = gScratch.split.data();
   v.Saved = gScratch.saved.data();
   v.SavedMinR = 0;
-  for (int c = 0; c < 2; ++c) {
-    v.Cache[c] = {};
-    v.Cache[c].U = gScratch.cacheU[c].Data();
-    v.Cache[c].X = gScratch.cacheX[c].data();
-    v.Cache[c].Y = gScratch.cacheY[c].data();
-    v.Cache[c].RowSums = gScratch.cacheRowSums[c].data();
-  }
-  v.LatestCache = 0;
+  v.Cache = {};
+  v.Cache.U = gScratch.cacheU.Data();
+  v.Cache.X = gScratch.cacheX.data();
+  v.Cache.Y = gScratch.cacheY.data();
+  v.Cache.RowSums = gScratch.cacheRowSums.data();
   v.Valid = gScratch.valid.data();
+  v.AheadX = gScratch.aheadX.data();
+  v.AheadY = gScratch.aheadY.data();
+  v.AheadR06 = v.AheadR012 = v.AheadU0 = 0;
+  v.AheadFilled = false;
   return v;
 }
 
