@@ -49,6 +49,11 @@
 //              to about 4000 molecules):
 //     bench setup scheme=Verlet n=20000 threads=1 setup_s=4.1 first_cycle_s=4.9
 //           cycle_s=4.6 ns_per_pair=23.0 setup_in_cycles=0.96 peak_rss_mib=6200
+//   --identity the model against the plain reference at any size: C cycles
+//              (--cycles, 2) of both from the same start, for each thread
+//              count, every molecule's fields and every total compared bit
+//              for bit (for sizes too slow for the tests):
+//     bench identity scheme=Verlet n=20250 threads=2 cycles=2 identical=yes
 //   --chunk C  passes or cycles in one timed chunk (1); --rounds R (20 in
 //              these modes) chunks of each figure in turn. Where the x87 row
 //              loops are built, --passes also times the portable loops on
@@ -402,6 +407,26 @@ bool PrintInstructions(const char* self, std::int32_t n) {
   return true;
 }
 
+// The parameters of a run of n molecules on the given threads, up to its
+// set-up: StartModelRun with the threads chosen after the reset (which sets
+// them to every processor) and before the set-up, which runs on them, and
+// the vessel of --size.
+void PrepareSizedRun(std::int32_t n, int threads) {
+  ResetModel();
+  DravikTest::SetWindowDefaults();
+  if (vesselSize > 0) ConstL = vesselSize;
+  ConstN = n;
+  SeedRandom(1);
+  SetPairThreads(threads);
+}
+
+void StartSizedRun(std::int32_t n, int threads) {
+  PrepareSizedRun(n, threads);
+  InitAtoms();
+  CurrentCycles = 1;
+  CurrentDeltaTime = 0;
+}
+
 // The start of one run, in a child process so that its peak memory is its
 // own: the set-up, the first cycle and the median of further cycles.
 void SetupFigures(const DravikReference::TScheme& scheme, std::int32_t n, int threads, int cycles) {
@@ -415,14 +440,7 @@ void SetupFigures(const DravikReference::TScheme& scheme, std::int32_t n, int th
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
-    // StartModelRun, with the threads chosen after the reset (which sets
-    // them to every processor) and before the set-up, which runs on them.
-    ResetModel();
-    DravikTest::SetWindowDefaults();
-    if (vesselSize > 0) ConstL = vesselSize;
-    ConstN = n;
-    SeedRandom(1);
-    SetPairThreads(threads);
+    PrepareSizedRun(n, threads);
     auto t = Clock::now();
     double cpu = CpuNanoseconds();
     InitAtoms();
@@ -470,6 +488,49 @@ void SetupFigures(const DravikReference::TScheme& scheme, std::int32_t n, int th
   std::fflush(stdout);
 }
 
+// The state a cycle leaves, as bytes that compare equal only when every
+// value has the same bits (80-bit reals by their ten bytes).
+std::string StateBytes() {
+  std::string bytes;
+  const auto real = [&bytes](long double v) {
+    bytes.append(reinterpret_cast<const char*>(&v), 10);
+  };
+  for (std::size_t k = 1; k < Atoms.size(); ++k) {
+    const TAtomRec& a = Atoms[k];
+    for (long double v : {a.X, a.Y, a.VX, a.VY, a.FX, a.FY, a.NextX, a.NextY, a.NextVX, a.NextVY,
+                          a.NextFX, a.NextFY})
+      real(v);
+    bytes.append(reinterpret_cast<const char*>(&a.FreeSteps), sizeof a.FreeSteps);
+  }
+  for (long double v : {CurrentMinR, CurrentFullEk, CurrentFullEp, CurrentPhase1Ek, CurrentPhase2Ek,
+                        CurrentSpeedSum, CurrentSpeedSquareSum, EpWindowSum})
+    real(v);
+  for (std::int32_t v : {CurrentPhase1Count, CurrentPhase2Count, CurrentCollisions})
+    bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+  return bytes;
+}
+
+void IdentityFigures(const DravikReference::TScheme& scheme, std::int32_t n,
+                     const std::vector<int>& threadCounts, int cycles) {
+  StartSizedRun(n, 1);
+  std::vector<std::string> reference;
+  for (int c = 0; c < cycles; ++c) {
+    ModelCycle(scheme.reference, &DravikReference::CountEnergies);
+    reference.push_back(StateBytes());
+  }
+  for (int threads : threadCounts) {
+    StartSizedRun(n, threads);
+    int same = 0;
+    for (int c = 0; c < cycles; ++c) {
+      ModelCycle(scheme.fast, &CountEnergies);
+      same += StateBytes() == reference[static_cast<std::size_t>(c)];
+    }
+    std::printf("bench identity scheme=%s n=%d threads=%d cycles=%d identical=%s\n", scheme.name,
+                ConstN, threads, cycles, same == cycles ? "yes" : "NO");
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -481,7 +542,7 @@ int main(int argc, char** argv) {
   bool reference = false;
   bool window = false;
   bool passes = false, scaling = false, instructions = false, setup = false;
-  bool cyclesGiven = false;
+  bool cyclesGiven = false, identity = false;
   bool roundsGiven = false;
   int chunk = 1;
   bool views = false;
@@ -515,6 +576,8 @@ int main(int argc, char** argv) {
       passes = true;
     } else if (arg == "--size" && hasValue) {
       vesselSize = std::strtold(argv[++i], nullptr);
+    } else if (arg == "--identity") {
+      identity = true;
     } else if (arg == "--setup") {
       setup = true;
     } else if (arg == "--lid") {
@@ -554,13 +617,20 @@ int main(int argc, char** argv) {
                    "                    [--window] [--views] [--window-cycles C] [--no-hidden]\n"
                    "                    [--rounds R] [--lid]\n"
                    "                    [--passes] [--scaling] [--instructions] [--chunk C]\n"
-                   "                    [--setup] [--size L]\n");
+                   "                    [--setup] [--identity] [--size L]\n");
       return 2;
     }
   }
 
   const bool defaultRun = sizes.empty();
   if (defaultRun) sizes = {1000};
+  if (identity) {
+    for (const DravikReference::TScheme& s : DravikReference::Schemes) {
+      if (scheme != "all" && scheme != s.name) continue;
+      for (std::int32_t n : sizes) IdentityFigures(s, n, threadCounts, cyclesGiven ? minCycles : 2);
+    }
+    return 0;
+  }
   if (setup) {
     for (const DravikReference::TScheme& s : DravikReference::Schemes) {
       if (scheme != "all" && scheme != s.name) continue;
