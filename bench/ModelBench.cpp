@@ -103,7 +103,8 @@ using DravikReference::TStep;
 // pressure, set as InitAtoms sets it: resting one spacing above the block.
 bool withLid = false;
 
-// With --size L the vessel of --setup's runs is L instead of the window's.
+// With --size L the vessel of the runs is L instead of the window's (not
+// with --lid).
 long double vesselSize = 0;
 
 void PutLid() {
@@ -120,9 +121,34 @@ void PutLid() {
   CurrentDeltaTime = 0;
 }
 
-// A fresh run of n molecules on the given number of threads. The set-up
-// resets the model, thread count included, so the count is set after it.
+// The parameters of a run of n molecules on the given threads, up to its
+// set-up: StartModelRun with the threads chosen after the reset (which sets
+// them to every processor) and before the set-up, which runs on them, and
+// the vessel of --size.
+void PrepareSizedRun(std::int32_t n, int threads) {
+  ResetModel();
+  DravikTest::SetWindowDefaults();
+  if (vesselSize > 0) ConstL = vesselSize;
+  ConstN = n;
+  SeedRandom(1);
+  SetPairThreads(threads);
+}
+
+void StartSizedRun(std::int32_t n, int threads) {
+  PrepareSizedRun(n, threads);
+  InitAtoms();
+  CurrentCycles = 1;
+  CurrentDeltaTime = 0;
+}
+
+// A fresh run of n molecules on the given number of threads (in the vessel
+// of --size, when given). The set-up resets the model, thread count
+// included, so the count is set after it.
 void StartRun(std::int32_t n, int threads) {
+  if (vesselSize > 0 && !withLid) {
+    StartSizedRun(n, threads);
+    return;
+  }
   StartModelRun(n, 1);
   PutLid();
   SetPairThreads(threads);
@@ -405,26 +431,6 @@ bool PrintInstructions(const char* self, std::int32_t n) {
     std::fflush(stdout);
   }
   return true;
-}
-
-// The parameters of a run of n molecules on the given threads, up to its
-// set-up: StartModelRun with the threads chosen after the reset (which sets
-// them to every processor) and before the set-up, which runs on them, and
-// the vessel of --size.
-void PrepareSizedRun(std::int32_t n, int threads) {
-  ResetModel();
-  DravikTest::SetWindowDefaults();
-  if (vesselSize > 0) ConstL = vesselSize;
-  ConstN = n;
-  SeedRandom(1);
-  SetPairThreads(threads);
-}
-
-void StartSizedRun(std::int32_t n, int threads) {
-  PrepareSizedRun(n, threads);
-  InitAtoms();
-  CurrentCycles = 1;
-  CurrentDeltaTime = 0;
 }
 
 // The start of one run, in a child process so that its peak memory is its
