@@ -38,12 +38,30 @@
 //              portable loops where the x87 ones are built: pass=portable)
 //              and of the energy pass, counted by valgrind's callgrind (the
 //              bench runs itself under it), where valgrind is installed
+//   --setup    the start of a run, each size and thread count in a child
+//              process of its own: the set-up (InitAtoms: the block, the
+//              first forces, the first energies), the first cycle, the
+//              median of --cycles C further cycles (3), the set-up's extra
+//              cost over a plain cycle (set-up plus first cycle, less one
+//              cycle) in cycles, each in wall and in process CPU time,
+//              and the child's peak resident memory; --size L sets the
+//              vessel's side (the window's 3e-6 holds the letter П only up
+//              to about 4000 molecules):
+//     bench setup scheme=Verlet n=20000 threads=1 setup_s=4.1 first_cycle_s=4.9
+//           cycle_s=4.6 ns_per_pair=23.0 setup_in_cycles=0.96 peak_rss_mib=6200
+//   --identity the model against the plain reference at any size: C cycles
+//              (--cycles, 2) of both from the same start, for each thread
+//              count, every molecule's fields and every total compared bit
+//              for bit (for sizes too slow for the tests):
+//     bench identity scheme=Verlet n=20250 threads=2 cycles=2 identical=yes
 //   --chunk C  passes or cycles in one timed chunk (1); --rounds R (20 in
 //              these modes) chunks of each figure in turn. Where the x87 row
 //              loops are built, --passes also times the portable loops on
 //              the same positions (loop=portable, with the median ratio of
 //              CPU times within a round); the reference's ratio is of CPU
 //              times too.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +83,7 @@
 #include "model/PairWorkers.h"
 #include "reference/ModelCycle.h"
 #include "reference/ReferenceModel.h"
+#include "reference/WindowDefaults.h"
 #ifdef DRAVIK_BENCH_WINDOW
 #include "bench/WindowBench.h"
 #endif
@@ -84,6 +103,10 @@ using DravikReference::TStep;
 // pressure, set as InitAtoms sets it: resting one spacing above the block.
 bool withLid = false;
 
+// With --size L the vessel of the runs is L instead of the window's (not
+// with --lid).
+long double vesselSize = 0;
+
 void PutLid() {
   // The set-up again, with the lid or without it, so that a run with the lid
   // and one without cost the same set-up: the block then rests on the floor.
@@ -98,9 +121,34 @@ void PutLid() {
   CurrentDeltaTime = 0;
 }
 
-// A fresh run of n molecules on the given number of threads. The set-up
-// resets the model, thread count included, so the count is set after it.
+// The parameters of a run of n molecules on the given threads, up to its
+// set-up: StartModelRun with the threads chosen after the reset (which sets
+// them to every processor) and before the set-up, which runs on them, and
+// the vessel of --size.
+void PrepareSizedRun(std::int32_t n, int threads) {
+  ResetModel();
+  DravikTest::SetWindowDefaults();
+  if (vesselSize > 0) ConstL = vesselSize;
+  ConstN = n;
+  SeedRandom(1);
+  SetPairThreads(threads);
+}
+
+void StartSizedRun(std::int32_t n, int threads) {
+  PrepareSizedRun(n, threads);
+  InitAtoms();
+  CurrentCycles = 1;
+  CurrentDeltaTime = 0;
+}
+
+// A fresh run of n molecules on the given number of threads (in the vessel
+// of --size, when given). The set-up resets the model, thread count
+// included, so the count is set after it.
 void StartRun(std::int32_t n, int threads) {
+  if (vesselSize > 0 && !withLid) {
+    StartSizedRun(n, threads);
+    return;
+  }
   StartModelRun(n, 1);
   PutLid();
   SetPairThreads(threads);
@@ -385,6 +433,110 @@ bool PrintInstructions(const char* self, std::int32_t n) {
   return true;
 }
 
+// The start of one run, in a child process so that its peak memory is its
+// own: the set-up, the first cycle and the median of further cycles.
+void SetupFigures(const DravikReference::TScheme& scheme, std::int32_t n, int threads, int cycles) {
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+  };
+  std::fflush(stdout);
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    PrepareSizedRun(n, threads);
+    auto t = Clock::now();
+    double cpu = CpuNanoseconds();
+    InitAtoms();
+    const double setup = seconds(t), setupCpu = (CpuNanoseconds() - cpu) / 1e9;
+    CurrentCycles = 1;
+    CurrentDeltaTime = 0;
+    t = Clock::now();
+    cpu = CpuNanoseconds();
+    ModelCycle(scheme.fast, &CountEnergies);
+    const double first = seconds(t), firstCpu = (CpuNanoseconds() - cpu) / 1e9;
+    std::vector<double> each, eachCpu;
+    for (int c = 0; c < cycles; ++c) {
+      t = Clock::now();
+      cpu = CpuNanoseconds();
+      ModelCycle(scheme.fast, &CountEnergies);
+      each.push_back(seconds(t));
+      eachCpu.push_back((CpuNanoseconds() - cpu) / 1e9);
+    }
+    const double figures[7] = {setup,    first,    Median(each),   static_cast<double>(ConstN),
+                               setupCpu, firstCpu, Median(eachCpu)};
+    const ssize_t written = write(pipeEnds[1], figures, sizeof figures);
+    _exit(written == sizeof figures ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  double figures[7] = {};
+  const ssize_t got = read(pipeEnds[0], figures, sizeof figures);
+  close(pipeEnds[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  if (got != sizeof figures || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::printf("bench setup scheme=%s n=%d threads=%d failed\n", scheme.name, n, threads);
+    return;
+  }
+  const auto [setup, first, cycle, placed, setupCpu, firstCpu, cycleCpu] = figures;
+  const double pairs = static_cast<double>(Pairs(static_cast<std::int32_t>(placed)));
+  std::printf(
+      "bench setup scheme=%s n=%d threads=%d setup_s=%.3f first_cycle_s=%.3f cycle_s=%.3f "
+      "ns_per_pair=%.2f setup_in_cycles=%.2f setup_cpu_s=%.3f first_cycle_cpu_s=%.3f "
+      "cycle_cpu_s=%.3f cpu_ns_per_pair=%.2f setup_in_cpu_cycles=%.2f peak_rss_mib=%.0f\n",
+      scheme.name, static_cast<std::int32_t>(placed), threads, setup, first, cycle,
+      cycle * 1e9 / pairs, (setup + first - cycle) / cycle, setupCpu, firstCpu, cycleCpu,
+      cycleCpu * 1e9 / pairs, (setupCpu + firstCpu - cycleCpu) / cycleCpu,
+      usage.ru_maxrss / 1024.0);
+  std::fflush(stdout);
+}
+
+// The state a cycle leaves, as bytes that compare equal only when every
+// value has the same bits (80-bit reals by their ten bytes).
+std::string StateBytes() {
+  std::string bytes;
+  const auto real = [&bytes](long double v) {
+    bytes.append(reinterpret_cast<const char*>(&v), 10);
+  };
+  for (std::size_t k = 1; k < Atoms.size(); ++k) {
+    const TAtomRec& a = Atoms[k];
+    for (long double v : {a.X, a.Y, a.VX, a.VY, a.FX, a.FY, a.NextX, a.NextY, a.NextVX, a.NextVY,
+                          a.NextFX, a.NextFY})
+      real(v);
+    bytes.append(reinterpret_cast<const char*>(&a.FreeSteps), sizeof a.FreeSteps);
+  }
+  for (long double v : {CurrentMinR, CurrentFullEk, CurrentFullEp, CurrentPhase1Ek, CurrentPhase2Ek,
+                        CurrentSpeedSum, CurrentSpeedSquareSum, EpWindowSum})
+    real(v);
+  for (std::int32_t v : {CurrentPhase1Count, CurrentPhase2Count, CurrentCollisions})
+    bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+  return bytes;
+}
+
+void IdentityFigures(const DravikReference::TScheme& scheme, std::int32_t n,
+                     const std::vector<int>& threadCounts, int cycles) {
+  StartSizedRun(n, 1);
+  std::vector<std::string> reference;
+  for (int c = 0; c < cycles; ++c) {
+    ModelCycle(scheme.reference, &DravikReference::CountEnergies);
+    reference.push_back(StateBytes());
+  }
+  for (int threads : threadCounts) {
+    StartSizedRun(n, threads);
+    int same = 0;
+    for (int c = 0; c < cycles; ++c) {
+      ModelCycle(scheme.fast, &CountEnergies);
+      same += StateBytes() == reference[static_cast<std::size_t>(c)];
+    }
+    std::printf("bench identity scheme=%s n=%d threads=%d cycles=%d identical=%s\n", scheme.name,
+                ConstN, threads, cycles, same == cycles ? "yes" : "NO");
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -395,7 +547,8 @@ int main(int argc, char** argv) {
   double minSeconds = 1.0;
   bool reference = false;
   bool window = false;
-  bool passes = false, scaling = false, instructions = false;
+  bool passes = false, scaling = false, instructions = false, setup = false;
+  bool cyclesGiven = false, identity = false;
   bool roundsGiven = false;
   int chunk = 1;
   bool views = false;
@@ -415,6 +568,7 @@ int main(int argc, char** argv) {
       sizes = ParseSizes(argv[++i]);
     } else if (arg == "--cycles" && hasValue) {
       minCycles = std::atoi(argv[++i]);
+      cyclesGiven = true;
     } else if (arg == "--rounds" && hasValue) {
       rounds = std::max(1, std::atoi(argv[++i]));
       roundsGiven = true;
@@ -426,6 +580,12 @@ int main(int argc, char** argv) {
       chunk = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--passes") {
       passes = true;
+    } else if (arg == "--size" && hasValue) {
+      vesselSize = std::strtold(argv[++i], nullptr);
+    } else if (arg == "--identity") {
+      identity = true;
+    } else if (arg == "--setup") {
+      setup = true;
     } else if (arg == "--lid") {
       withLid = true;
     } else if (arg == "--scaling") {
@@ -462,13 +622,30 @@ int main(int argc, char** argv) {
                    "                    [--reference]\n"
                    "                    [--window] [--views] [--window-cycles C] [--no-hidden]\n"
                    "                    [--rounds R] [--lid]\n"
-                   "                    [--passes] [--scaling] [--instructions] [--chunk C]\n");
+                   "                    [--passes] [--scaling] [--instructions] [--chunk C]\n"
+                   "                    [--setup] [--identity] [--size L]\n");
       return 2;
     }
   }
 
   const bool defaultRun = sizes.empty();
   if (defaultRun) sizes = {1000};
+  if (identity) {
+    for (const DravikReference::TScheme& s : DravikReference::Schemes) {
+      if (scheme != "all" && scheme != s.name) continue;
+      for (std::int32_t n : sizes) IdentityFigures(s, n, threadCounts, cyclesGiven ? minCycles : 2);
+    }
+    return 0;
+  }
+  if (setup) {
+    for (const DravikReference::TScheme& s : DravikReference::Schemes) {
+      if (scheme != "all" && scheme != s.name) continue;
+      for (int round = 0; round < rounds; ++round)
+        for (std::int32_t n : sizes)
+          for (int threads : threadCounts) SetupFigures(s, n, threads, cyclesGiven ? minCycles : 3);
+    }
+    return 0;
+  }
   if (passes || scaling || instructions) {
     if (!roundsGiven) rounds = 20;
     const double perNs = TicksPerNanosecond();

@@ -3,6 +3,7 @@
 #include "model/EnergyAccounting.h"
 
 #include <algorithm>
+#include <cfenv>
 
 #include "model/DravikCore.h"
 #include "model/PairLaw.h"
@@ -21,29 +22,43 @@ inline std::int64_t RowOffset(std::int32_t k) {
   return static_cast<std::int64_t>(k - 1) * (k - 2) / 2;
 }
 
-// The cache of potentials taken at the positions now in scratch X, Y for
-// the most molecules, with Valid[k] telling which; null when none is.
+// The kept potentials when they were taken at the positions now in scratch
+// X, Y for one molecule or more, with Valid[k] telling which; else null.
 TPotentialCache* MatchPotentialCache(TPairScratch& s, std::int32_t n, const TPairLaw& law) {
+  TPotentialCache& cache = s.Cache;
+  if (!cache.Filled || cache.U == nullptr || !(cache.R06 == law.R06) || !(cache.R012 == law.R012) ||
+      !(cache.U0 == law.U0)) {
+    return nullptr;
+  }
   // Bitwise equality of positions: equal values give equal distances (a
   // signed zero only changes signs that are squared away).
-  const auto matches = [&](const TPotentialCache& cache) {
-    std::int32_t count = 0;
-    if (!cache.Filled || cache.U == nullptr || !(cache.R06 == law.R06) ||
-        !(cache.R012 == law.R012) || !(cache.U0 == law.U0)) {
-      return count;
-    }
-    for (std::int32_t k = 1; k <= n; ++k) count += cache.X[k] == s.X[k] && cache.Y[k] == s.Y[k];
-    return count;
-  };
-  TPotentialCache& latest = s.Cache[s.LatestCache];
-  TPotentialCache& older = s.Cache[1 - s.LatestCache];
-  const std::int32_t latestCount = matches(latest);
-  const std::int32_t olderCount = latestCount == n ? 0 : matches(older);
-  TPotentialCache* chosen = latestCount >= olderCount ? &latest : &older;
-  if (std::max(latestCount, olderCount) == 0) return nullptr;
+  std::int32_t count = 0;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    const bool valid = cache.X[k] == s.X[k] && cache.Y[k] == s.Y[k];
+    s.Valid[k] = valid;
+    count += valid;
+  }
+  return count > 0 ? &cache : nullptr;
+}
+
+// The highest molecule that left its cached position (0 when none did):
+// every row above it is as the force pass summed it.
+std::int32_t LastMoved(const TPairScratch& s, std::int32_t n, const TPotentialCache* cache) {
+  if (cache == nullptr) return n;
+  for (std::int32_t k = n; k >= 1; --k)
+    if (!s.Valid[k]) return k;
+  return 0;
+}
+
+// Whether EpUpper and EpAll were formed ahead at the positions now in
+// scratch X, Y and the pair law.
+bool AheadMatches(const TPairScratch& s, std::int32_t n, const TPairLaw& law) {
+  if (!s.AheadFilled || !(s.AheadR06 == law.R06) || !(s.AheadR012 == law.R012) ||
+      !(s.AheadU0 == law.U0))
+    return false;
   for (std::int32_t k = 1; k <= n; ++k)
-    s.Valid[k] = chosen->X[k] == s.X[k] && chosen->Y[k] == s.Y[k];
-  return chosen;
+    if (!(s.AheadX[k] == s.X[k] && s.AheadY[k] == s.Y[k])) return false;
+  return true;
 }
 
 // Rows [from, to): each molecule's potential with its partners above it,
@@ -91,12 +106,10 @@ void UpperRows(TPairScratch& s, std::int32_t n, const TPairLaw& law, TPotentialC
   }
 }
 
-// Molecules [from, to): kinetic energy, the potential with all partners
-// (those above first, then those below), and the binding test, whose
-// result waits in Bound until the whole pass is done.
-void CompleteMolecules(TPairScratch& s, std::int32_t n, const TPairLaw& law,
-                       const TPotentialCache* cache, std::int32_t from, std::int32_t to) {
-  const long double m = ConstM;
+// Molecules [from, to): the potential with all partners, those above
+// first, then those below.
+void LowerSums(TPairScratch& s, std::int32_t n, const TPairLaw& law, const TPotentialCache* cache,
+               std::int32_t from, std::int32_t to) {
   const long double* const x = s.X;
   const long double* const y = s.Y;
   const long double* const pairU = s.PairU;
@@ -122,6 +135,13 @@ void CompleteMolecules(TPairScratch& s, std::int32_t n, const TPairLaw& law,
       ep[k] = e;
     }
   }
+}
+
+// Molecules [from, to): kinetic energy and the binding test, whose result
+// waits in Bound until the whole pass is done.
+void MoleculeEnergies(TPairScratch& s, std::int32_t from, std::int32_t to) {
+  const long double m = ConstM;
+  const long double* const ep = s.EpAll;
   for (std::int32_t k = from; k < to; ++k) {
     const TAtomRec& a = Atoms[k];
     const long double v2 = a.VX * a.VX + a.VY * a.VY;
@@ -236,30 +256,25 @@ void AddLowerFromUpperRows(const long double* u, std::int32_t n, std::int32_t fr
   }
 }
 
-void AccountEnergies() {
-  const std::int32_t n = ConstN;
-  // Each molecule's pairs with those above it, then with those below.
-  const TPassScope scope(TPassKind::Energies, static_cast<std::int64_t>(n) * (n - 1));
-  const TPairLaw law = TPairLaw::Current();
-  TPairScratch& s = PairScratchFor(n);
+namespace {
+
+void GatherPositions(TPairScratch& s, std::int32_t n) {
   for (std::int32_t k = 1; k <= n; ++k) {
     s.X[k] = Atoms[k].X;
     s.Y[k] = Atoms[k].Y;
   }
+}
 
-  TPotentialCache* const cache = MatchPotentialCache(s, n, law);
-  // The highest molecule that left its cached position (0 when none did):
-  // every row above it is as the force pass summed it.
-  std::int32_t lastMoved = cache != nullptr ? 0 : n;
-  if (cache != nullptr)
-    for (std::int32_t k = n; k >= 1 && lastMoved == 0; --k)
-      if (!s.Valid[k]) lastMoved = k;
+int EnergyThreads(std::int32_t n) { return n >= 64 ? std::min(PairThreads(), MaxPairThreads) : 1; }
 
-  // The pair sums of each molecule do not depend on the others', so the
-  // molecules are shared by the threads, each taking as many pairs; the
-  // totals below are then taken over the molecules in increasing number, as
-  // one thread would take them.
-  const int parts = n >= 64 ? std::min(PairThreads(), MaxPairThreads) : 1;
+// EpUpper and EpAll of every molecule at the positions in scratch X, Y,
+// taking from the cache what it holds (Valid and lastMoved as found by
+// MatchPotentialCache and LastMoved). Leaves them unfinished at a stop
+// request. The pair sums of each molecule do not depend on the others', so
+// the molecules are shared by the threads, each taking as many pairs.
+void FormPairSums(TPairScratch& s, std::int32_t n, const TPairLaw& law, TPotentialCache* cache,
+                  std::int32_t lastMoved) {
+  const int parts = EnergyThreads(n);
   if (parts >= 2) {
     std::int32_t bounds[MaxPairThreads + 1];
     if (lastMoved > 0) {
@@ -274,20 +289,67 @@ void AccountEnergies() {
     }
     SplitRows(
         n, parts, [](std::int32_t k) { return k - 1; }, bounds);
-    auto complete = [&](int part) {
-      CompleteMolecules(s, n, law, cache, bounds[part], bounds[part + 1]);
-    };
-    if (!StopRequested()) RunOnThreads(parts, complete);
+    auto lower = [&](int part) { LowerSums(s, n, law, cache, bounds[part], bounds[part + 1]); };
+    if (!StopRequested()) RunOnThreads(parts, lower);
   } else {
     UpperRows(s, n, law, cache, lastMoved, 1, n + 1);
-    if (!StopRequested()) CompleteMolecules(s, n, law, cache, 1, n + 1);
+    if (!StopRequested()) LowerSums(s, n, law, cache, 1, n + 1);
   }
-  // The cache now holds the potentials at the present positions for moved
-  // molecules too, so it no longer matches its key; no later pass needs it
-  // (the next force pass writes over it).
-  if (cache != nullptr) cache->Filled = false;
+  // Where molecules had moved, the cache now holds the potentials at the
+  // present positions for them too, so it no longer matches its key; no
+  // later pass needs it (the next force pass writes over it). Where none
+  // had, it is as the force pass left it and stays valid: the set-up's
+  // energy pass and the first cycle's see the same positions.
+  if (cache != nullptr && lastMoved > 0) cache->Filled = false;
+}
+
+}  // namespace
+
+void FormPairSumsAhead() {
+  const std::int32_t n = ConstN;
+  TPairScratch& s = PairScratchFor(n);
+  s.AheadFilled = false;
+  if (!s.Cache.Filled || s.Cache.U == nullptr) return;
+  const TPairLaw law = TPairLaw::Current();
+  GatherPositions(s, n);
+  TPotentialCache* const cache = MatchPotentialCache(s, n, law);
+  if (cache == nullptr) return;
+  const TPassScope scope(TPassKind::Energies, static_cast<std::int64_t>(n) * (n - 1));
+  // The step that calls this reports its own floating-point errors; an
+  // error met here belongs to the energy pass, which then meets it itself.
+  std::fexcept_t flags;
+  std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  FormPairSums(s, n, law, cache, LastMoved(s, n, cache));
+  const bool clean =
+      !std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) && !StopRequested();
+  std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+  if (!clean) return;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    s.AheadX[k] = s.X[k];
+    s.AheadY[k] = s.Y[k];
+  }
+  s.AheadR06 = law.R06;
+  s.AheadR012 = law.R012;
+  s.AheadU0 = law.U0;
+  s.AheadFilled = true;
+}
+
+void AccountEnergies() {
+  const std::int32_t n = ConstN;
+  // Each molecule's pairs with those above it, then with those below.
+  const TPassScope scope(TPassKind::Energies, static_cast<std::int64_t>(n) * (n - 1));
+  const TPairLaw law = TPairLaw::Current();
+  TPairScratch& s = PairScratchFor(n);
+  GatherPositions(s, n);
+  if (!AheadMatches(s, n, law)) {
+    s.AheadFilled = false;  // the sums are formed anew, over those formed ahead
+    TPotentialCache* const cache = MatchPotentialCache(s, n, law);
+    FormPairSums(s, n, law, cache, LastMoved(s, n, cache));
+  }
   // A stopped pass leaves the molecules and the totals as they were.
   if (StopRequested()) throw EStopped();
+  MoleculeEnergies(s, 1, n + 1);
 
   for (std::int32_t k = 1; k <= n; ++k) {
     TAtomRec& a = Atoms[k];

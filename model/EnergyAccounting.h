@@ -30,6 +30,14 @@ void ContinueUpperRows(const long double* u, std::int32_t n, std::int32_t from, 
 void AddLowerFromUpperRows(const long double* u, std::int32_t n, std::int32_t from, std::int32_t to,
                            long double* ep);
 
+/// Forms the pair sums of the next energy pass (each molecule's potential
+/// with its partners above it and with all) at the present positions, from
+/// the kept potentials, before a force pass at other positions writes over
+/// them; the energy pass takes them while the positions and the pair law
+/// are unchanged. Does nothing when no kept potential matches; raises no
+/// floating-point flag, and keeps nothing when it met one or a stop.
+void FormPairSumsAhead();
+
 /// The energy and phase accounting of the current fields of Atoms: the
 /// totals, the speed sums and each molecule's liquid/gas count, without the
 /// potential-energy window.

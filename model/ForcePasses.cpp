@@ -189,12 +189,17 @@ long double SinglePass(const TPassContext& pass, long double start) {
 
 // The bands of a pass shared by parts threads: enough tiles for the threads
 // to keep one another busy, none so narrow that the start of a row
-// outweighs its pairs.
+// outweighs its pairs, and none so wide that the columns of a tile (their
+// positions and force sums, 64 bytes a molecule) leave the core's own cache
+// while the tile's rows pass over them. On one thread a pass whose rows fit
+// that cache runs row after row (SinglePass); a longer one runs in tiles too.
 constexpr int kMaxBands = 128;
 constexpr std::int32_t kMinBandWidth = 24;
+constexpr std::int32_t kMaxBandWidth = 1024;
 
 int BandCount(std::int32_t n, int parts) {
-  const int wanted = std::min(8 * parts, kMaxBands);
+  const std::int32_t forCache = (n + kMaxBandWidth - 1) / kMaxBandWidth;
+  const int wanted = std::min(std::max(parts > 1 ? 8 * parts : 1, forCache), kMaxBands);
   return static_cast<int>(std::clamp<std::int32_t>(n / kMinBandWidth, 1, wanted));
 }
 
@@ -303,22 +308,29 @@ long double TilePart(const TPassContext& pass, TTileBoard& board, long double st
       ++j;
     }
     if (StopRequested()) return state.Least(pass);
+    const std::int32_t rowStart = board.edges[i];
     const std::int32_t rowEnd = board.edges[i + 1];
+    const std::int32_t columnStart = board.edges[j];
     const std::int32_t columnEnd = board.edges[j + 1];
-    for (std::int32_t a = board.edges[i]; a < rowEnd; ++a) {
-      const std::int32_t from = std::max(a + 1, board.edges[j]);
+    // The rows' sums of kept potentials go on through the tile's columns,
+    // four rows at a time while their potentials are in the cache: the tiles
+    // of a band come in column order.
+    if (Keep && j == i) std::fill(pass.rowSums + rowStart, pass.rowSums + rowEnd, 0.0L);
+    std::int32_t unsummed = rowStart;  // the first row not yet summed
+    for (std::int32_t a = rowStart; a < rowEnd; ++a) {
+      const std::int32_t from = std::max(a + 1, columnStart);
       if (from < columnEnd) {
         RowPairs<Keep>(pass, state, a, from, columnEnd);
         progress.Add(columnEnd - from);
       }
+      if (Keep && a + 1 - unsummed >= 4) {
+        ContinueUpperRows(pass.keptU, pass.n, unsummed, a + 1, columnStart, columnEnd,
+                          pass.rowSums);
+        unsummed = a + 1;
+      }
     }
-    // The rows' sums of kept potentials go on through the tile's columns
-    // while they are in the cache: the tiles of a band come in column order.
-    if (Keep) {
-      if (j == i) std::fill(pass.rowSums + board.edges[i], pass.rowSums + rowEnd, 0.0L);
-      ContinueUpperRows(pass.keptU, pass.n, board.edges[i], rowEnd, board.edges[j], columnEnd,
-                        pass.rowSums);
-    }
+    if (Keep)
+      ContinueUpperRows(pass.keptU, pass.n, unsummed, rowEnd, columnStart, columnEnd, pass.rowSums);
     board.done[i].store(j - i + 1, std::memory_order_release);
   }
 }
@@ -345,7 +357,7 @@ bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long dou
     pass.x87 = &x87;
 #endif
   const int parts = PassThreads(n);
-  if (parts < 2) {
+  if (parts < 2 && n <= kMaxBandWidth * 2) {
     const long double least = SinglePass<Keep>(pass, start);
     if (StopRequested()) return false;
     if (minR) *minR = least;
@@ -355,6 +367,12 @@ bool RunForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long dou
   board.bands = BandCount(n, parts);
   SetBandEdges(n, board.bands, board.edges);
   board.spin = parts <= AvailableCores();
+  if (parts < 2) {
+    const long double least = TilePart<Keep>(pass, board, start);
+    if (StopRequested()) return false;
+    if (minR) *minR = least;
+    return true;
+  }
   // The least distance is a minimum: the same whichever thread sees a pair.
   long double least[MaxPairThreads];
   auto task = [&](int part) { least[part] = TilePart<Keep>(pass, board, start); };
@@ -379,8 +397,7 @@ TRowLoop RowLoop() { return gRowLoop; }
 void SetRowLoop(TRowLoop loop) { gRowLoop = X87RowLoopBuilt() ? loop : TRowLoop::Portable; }
 
 bool ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double* minR) {
-  // The potentials go to the older of the two caches, which becomes the latest.
-  TPotentialCache& cache = s.Cache[1 - s.LatestCache];
+  TPotentialCache& cache = s.Cache;
   if (cache.U == nullptr) return RunForcePass<false>(s, n, law, minR, nullptr, nullptr);
   cache.Filled = false;
   if (!RunForcePass<true>(s, n, law, minR, cache.U, cache.RowSums)) return false;
@@ -395,7 +412,6 @@ bool ForcePass(TPairScratch& s, std::int32_t n, const TPairLaw& law, long double
   cache.R012 = law.R012;
   cache.U0 = law.U0;
   cache.Filled = true;
-  s.LatestCache = 1 - s.LatestCache;
   return true;
 }
 
@@ -412,6 +428,9 @@ void AtomForces(long double TAtomRec::*x, long double TAtomRec::*y, long double 
                 long double TAtomRec::*fy, long double* minR) {
   const std::int32_t n = ConstN;
   TPairScratch& s = PairScratchFor(n);
+  // A pass away from the present positions writes over the potentials the
+  // next energy pass needs: that pass's pair sums are formed first.
+  if (x != &TAtomRec::X || y != &TAtomRec::Y) FormPairSumsAhead();
   for (std::int32_t k = 1; k <= n; ++k) {
     s.X[k] = Atoms[k].*x;
     s.Y[k] = Atoms[k].*y;

@@ -181,7 +181,7 @@ std::string BlockPlacementProblem() {
 }
 
 long double RunMemoryNeed(std::int64_t n, std::int64_t side) {
-  return ArrayBytes(n, side) + PairScratchBytes(n, false);
+  return ArrayBytes(n, side) + PairScratchBytes(n, TPairTables::All);
 }
 
 void InitAtoms() {
@@ -201,19 +201,20 @@ void InitAtoms() {
   const std::int32_t previousN = Atoms.empty() ? 0 : static_cast<std::int32_t>(Atoms.size() - 1);
 
   // Everything the run holds is checked before anything is allocated; the
-  // optional tables of the pair passes give way first.
-  bool lean = false;
-  try {
+  // optional tables of the pair passes give way first, the lower triangle
+  // before the kept potentials, which save the energy pass its pairs.
+  TPairTables tables = TPairTables::None;
+  for (const TPairTables t : {TPairTables::All, TPairTables::Potentials, TPairTables::None}) {
     try {
-      DravikBase::CheckAffordable(RunMemoryNeed(block.Count, side));
+      DravikBase::CheckAffordable(ArrayBytes(block.Count, side) + PairScratchBytes(block.Count, t));
+      tables = t;
+      break;
     } catch (const EOutOfMemory&) {
-      DravikBase::CheckAffordable(ArrayBytes(block.Count, side) +
-                                  PairScratchBytes(block.Count, true));
-      lean = true;
+      if (t == TPairTables::None) {
+        ConstN = previousN;
+        throw;
+      }
     }
-  } catch (const EOutOfMemory&) {
-    ConstN = previousN;
-    throw;
   }
 
   // The new run is built beside the old one, which comes back whole when
@@ -232,7 +233,7 @@ void InitAtoms() {
     ThrowIfStopped();
     Atoms.assign(static_cast<std::size_t>(ConstN) + 1, TAtomRec{});
     ThrowIfStopped();
-    SizePairScratch(ConstN, lean);
+    SizePairScratch(ConstN, tables);
     ThrowIfStopped();
 
     PlaceBlock(block);

@@ -2,7 +2,10 @@
 // the view through which the passes reach it.
 #include "model/PairScratch.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
@@ -13,21 +16,44 @@ namespace DravikCore {
 
 namespace {
 
-// Pair tables are kept only within this size; beyond it the energy pass
-// evaluates the lower partners again.
+// The lower triangle of pair potentials, which only an energy pass that
+// matches no kept potentials reads, is kept only within this size. The kept
+// potentials themselves (one triangle) are kept wherever the memory check
+// finds room for them (see InitAtoms).
 constexpr long double kPairTableBudget = 512.0L * 1024 * 1024;
 
 // A table that every pass writes before it reads it. It is left
 // uninitialised, so its pages are taken only as a pass first writes them,
 // inside the pass, where a stop request is seen; filling hundreds of
-// megabytes up front would hold the set-up for seconds.
+// megabytes up front would hold the set-up for seconds. A large table is
+// laid on the system's huge pages where it has them: at tens of thousands
+// of molecules the tables take gigabytes, and taking them in small pages
+// costs the first passes a page fault every 4 KiB (seconds in all).
 class TTable {
  public:
-  void Allocate(std::size_t size) { values_.reset(size ? new long double[size] : nullptr); }
+  void Allocate(std::size_t size) {
+    values_.reset();
+    if (size == 0) return;
+    const std::size_t bytes = size * sizeof(long double);
+    if (bytes < kHugePage) {
+      values_.reset(static_cast<long double*>(std::malloc(bytes)));
+    } else {
+      const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+      values_.reset(static_cast<long double*>(std::aligned_alloc(kHugePage, whole)));
+#ifdef MADV_HUGEPAGE
+      if (values_) madvise(values_.get(), whole, MADV_HUGEPAGE);  // a hint; refused is fine
+#endif
+    }
+    if (!values_) throw std::bad_alloc();
+  }
   long double* Data() const { return values_.get(); }
 
  private:
-  std::unique_ptr<long double[]> values_;
+  static constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+  struct TFree {
+    void operator()(long double* p) const { std::free(p); }
+  };
+  std::unique_ptr<long double[], TFree> values_;
 };
 
 struct TScratchStore {
@@ -35,8 +61,8 @@ struct TScratchStore {
   std::vector<std::uint8_t> bound;
   std::vector<double> split;
   std::vector<long double> saved;
-  TTable pairU, cacheU[2];
-  std::vector<long double> cacheX[2], cacheY[2], cacheRowSums[2];
+  TTable pairU, cacheU;
+  std::vector<long double> cacheX, cacheY, cacheRowSums, aheadX, aheadY;
   std::vector<std::uint8_t> valid;
   TPairScratch view;
 };
@@ -51,21 +77,22 @@ struct TLayout {
 
   long double Bytes() const {
     constexpr long double real = sizeof(long double);
-    // Reals: x, y, fx, fy, epUpper, epAll, ek, v2, speed, two cached
-    // position pairs and row sums, and the saved fields; bytes: bound and
-    // valid; four doubles of the split positions.
-    return real * perMolecule * (9 + 6 + SavedPerMolecule) + 2.0L * perMolecule +
-           4.0L * sizeof(double) * perMolecule + real * (pairs + 2.0L * potentials);
+    // Reals: x, y, fx, fy, epUpper, epAll, ek, v2, speed, the cached
+    // positions and row sums, the positions of the sums formed ahead, and
+    // the saved fields; bytes: bound and valid; four doubles of the split
+    // positions.
+    return real * perMolecule * (9 + 5 + SavedPerMolecule) + 2.0L * perMolecule +
+           4.0L * sizeof(double) * perMolecule + real * (pairs + potentials);
   }
 };
 
-TLayout Layout(std::int64_t n, bool lean) {
+TLayout Layout(std::int64_t n, TPairTables tables) {
   TLayout layout;
   layout.perMolecule = static_cast<std::size_t>(n + 1);
   const long double pairs = static_cast<long double>(n) * (static_cast<long double>(n) - 1) / 2;
-  const bool keepPairs = !lean && pairs * sizeof(long double) <= kPairTableBudget;
-  // The potential caches hold two more triangles; they come last in line.
-  const bool keepPotentials = !lean && 3 * pairs * sizeof(long double) <= kPairTableBudget;
+  const bool keepPairs =
+      tables == TPairTables::All && pairs * sizeof(long double) <= kPairTableBudget;
+  const bool keepPotentials = tables != TPairTables::None;
   layout.pairs = keepPairs ? static_cast<std::size_t>(pairs) : 0;
   layout.potentials = keepPotentials ? static_cast<std::size_t>(pairs) : 0;
   return layout;
@@ -73,10 +100,12 @@ TLayout Layout(std::int64_t n, bool lean) {
 
 }  // namespace
 
-long double PairScratchBytes(std::int64_t n, bool lean) { return Layout(n, lean).Bytes(); }
+long double PairScratchBytes(std::int64_t n, TPairTables tables) {
+  return Layout(n, tables).Bytes();
+}
 
-TPairScratch& SizePairScratch(std::int64_t n, bool lean) {
-  const TLayout layout = Layout(n, lean);
+TPairScratch& SizePairScratch(std::int64_t n, TPairTables tables) {
+  const TLayout layout = Layout(n, tables);
   ReleasePairScratch();  // the old run's tables go before the new ones come
   try {
     const std::size_t size = layout.perMolecule;
@@ -87,12 +116,10 @@ TPairScratch& SizePairScratch(std::int64_t n, bool lean) {
     gScratch.split.assign(4 * size, 0);
     gScratch.pairU.Allocate(layout.pairs);
     gScratch.saved.assign(size * SavedPerMolecule, 0);
-    for (int c = 0; c < 2; ++c) {
-      gScratch.cacheU[c].Allocate(layout.potentials);
-      gScratch.cacheX[c].assign(size, 0);
-      gScratch.cacheY[c].assign(size, 0);
-      gScratch.cacheRowSums[c].assign(size, 0);
-    }
+    gScratch.cacheU.Allocate(layout.potentials);
+    for (auto* v : {&gScratch.cacheX, &gScratch.cacheY, &gScratch.cacheRowSums, &gScratch.aheadX,
+                    &gScratch.aheadY})
+      v->assign(size, 0);
     gScratch.valid.assign(size, 0);
   } catch (const std::bad_alloc&) {
     ReleasePairScratch();
@@ -113,15 +140,16 @@ TPairScratch& SizePairScratch(std::int64_t n, bool lean) {
   v.Split = gScratch.split.data();
   v.Saved = gScratch.saved.data();
   v.SavedMinR = 0;
-  for (int c = 0; c < 2; ++c) {
-    v.Cache[c] = {};
-    v.Cache[c].U = gScratch.cacheU[c].Data();
-    v.Cache[c].X = gScratch.cacheX[c].data();
-    v.Cache[c].Y = gScratch.cacheY[c].data();
-    v.Cache[c].RowSums = gScratch.cacheRowSums[c].data();
-  }
-  v.LatestCache = 0;
+  v.Cache = {};
+  v.Cache.U = gScratch.cacheU.Data();
+  v.Cache.X = gScratch.cacheX.data();
+  v.Cache.Y = gScratch.cacheY.data();
+  v.Cache.RowSums = gScratch.cacheRowSums.data();
   v.Valid = gScratch.valid.data();
+  v.AheadX = gScratch.aheadX.data();
+  v.AheadY = gScratch.aheadY.data();
+  v.AheadR06 = v.AheadR012 = v.AheadU0 = 0;
+  v.AheadFilled = false;
   return v;
 }
 

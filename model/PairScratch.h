@@ -19,10 +19,10 @@ inline std::int64_t UpperIndex(std::int32_t n, std::int32_t k, std::int32_t j) {
 }
 
 /// The pair potentials a force pass met on its way, kept for the energy
-/// accounting of the next cycle, which sees the same positions unless the
-/// walls moved a molecule. Keyed by the exact positions and the pair law
-/// they belong to, so a potential is taken only where it is the one the
-/// energy pass would compute.
+/// accounting, which sees the same positions unless the walls moved a
+/// molecule. Keyed by the exact positions and the pair law they belong to,
+/// so a potential is taken only where it is the one the energy pass would
+/// compute.
 struct TPotentialCache {
   long double* U = nullptr;  ///< upper rows: pair (k, j > k) at UpperIndex(n, k, j)
   /// Per molecule k: the sum of its row of U, the partners in increasing
@@ -59,23 +59,36 @@ struct TPairScratch {
   /// per molecule its six next-step fields and its current force.
   long double* Saved = nullptr;
   long double SavedMinR = 0;
-  /// The last two force passes' potentials (the energy pass of a cycle sees
-  /// the positions of the step before this cycle's, or of this cycle's own
-  /// for Euler); empty when they would not fit the memory budget.
-  TPotentialCache Cache[2];
-  int LatestCache = 0;
+  /// The last force pass's potentials; empty when they would not fit the
+  /// memory. The energy pass of a cycle sees the positions of the step
+  /// before this cycle's (Euler: of this cycle's own), whose potentials this
+  /// cycle's force pass writes over: before it does, the pair sums of the
+  /// energy pass are formed from them (see FormPairSumsAhead), so that one
+  /// triangle is all a run keeps.
+  TPotentialCache Cache;
   std::uint8_t* Valid = nullptr;  ///< per molecule: at its cached position
+  /// EpUpper and EpAll as formed ahead, keyed like the cache by the
+  /// positions and the pair law they were formed at.
+  long double* AheadX = nullptr;
+  long double* AheadY = nullptr;
+  long double AheadR06 = 0, AheadR012 = 0, AheadU0 = 0;
+  bool AheadFilled = false;
 };
 
 /// Values kept per molecule for DiscardStep.
 inline constexpr int SavedPerMolecule = 8;
 
+/// Which optional tables the scratch holds, from the most to none: the
+/// lower triangle of pair potentials (within a fixed budget) and the
+/// triangle of kept potentials; the kept potentials alone; neither.
+enum class TPairTables { All, Potentials, None };
+
 /// Sizes the scratch arrays for n molecules; called by InitAtoms only, after
-/// the memory check. With lean, the optional tables (pair potentials, kept
-/// potentials) are left out. Throws EOutOfMemory when an allocation fails.
-TPairScratch& SizePairScratch(std::int64_t n, bool lean = false);
-/// Bytes SizePairScratch(n, lean) allocates.
-long double PairScratchBytes(std::int64_t n, bool lean);
+/// the memory check, which chooses the tables. Throws EOutOfMemory when an
+/// allocation fails.
+TPairScratch& SizePairScratch(std::int64_t n, TPairTables tables = TPairTables::All);
+/// Bytes SizePairScratch(n, tables) allocates.
+long double PairScratchBytes(std::int64_t n, TPairTables tables);
 /// The scratch arrays for n molecules, sized anew only when n has changed
 /// since InitAtoms (never inside a run).
 TPairScratch& PairScratchFor(std::int32_t n);

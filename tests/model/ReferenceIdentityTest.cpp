@@ -6,6 +6,8 @@
 #include <ostream>
 #include <vector>
 
+#include "base/MemoryLimits.h"
+#include "model/PairScratch.h"
 #include "reference/ModelCycle.h"
 #include "reference/ReferenceModel.h"
 #include "tests/model/ModelTestSupport.h"
@@ -232,6 +234,79 @@ TEST_F(KeptPotentials, AMovedMoleculeOrANewLawIsComputedAfresh) {
       before.Restore();
       DravikReference::CountEnergies();
       EXPECT_TRUE(Identical(fast, TSnapshot::Take())) << c.name << ", threads " << threads;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A run keeps the pair tables the memory has room for: the lower triangle
+// and the kept potentials, the kept potentials alone (what tens of
+// thousands of molecules get), or neither. The memory is made to have room
+// for just one choice, and each must give the reference's bits, cycle by
+// cycle, with the walls moving molecules between the passes, on every
+// thread count. 2200 molecules run the one-thread pass in tiles, as long
+// runs do.
+class PairTables : public DravikTest::ModelTest {};
+
+TEST_F(PairTables, EveryChoiceMatchesTheReference) {
+  struct Case {
+    const char* name;
+    TPairTables tables;
+  };
+  const Case cases[] = {{"all tables", TPairTables::All},
+                        {"kept potentials alone", TPairTables::Potentials},
+                        {"no table", TPairTables::None}};
+  struct Size {
+    std::int32_t n;
+    int cycles;
+  };
+  for (const Size size : {Size{200, 40}, Size{2200, 2}}) {
+    for (const Case& c : cases) {
+      for (const TScheme& scheme : DravikReference::Schemes) {
+        ResetModel();
+        DravikTest::SetWindowDefaults();
+        ConstN = size.n;
+        StartFormKind = 0;
+        StartFullEk = 20;  // hot: the walls move molecules from the first cycles on
+        StartDeltaTime = 2e-12L;
+        // Room for this choice and not for the one before it.
+        const long double need = RunMemoryNeed(size.n, SquareCount + 2) -
+                                 PairScratchBytes(size.n, TPairTables::All) +
+                                 PairScratchBytes(size.n, c.tables);
+        const auto available =
+            static_cast<std::uint64_t>((need + 32.0L * 1024 * 1024) * 8 / 7) + 4096;
+        DravikBase::SetMemoryLimitsProvider(
+            [available] { return DravikBase::TMemoryLimits{.Available = available}; });
+        SeedRandom(31);
+        InitAtoms();
+        const TPairScratch& s = PairScratchFor(ConstN);
+        ASSERT_EQ(s.PairU != nullptr, c.tables == TPairTables::All) << c.name;
+        ASSERT_EQ(s.Cache.U != nullptr, c.tables != TPairTables::None) << c.name;
+        CurrentDeltaTime = 0;
+        CurrentCycles = 1;
+        const TSnapshot start = TSnapshot::Take();
+        std::vector<TSnapshot> reference;
+        for (int cycle = 0; cycle < size.cycles; ++cycle) {
+          ModelCycle(scheme.reference, &DravikReference::CountEnergies);
+          reference.push_back(TSnapshot::Take());
+        }
+        if (size.cycles > 10) {
+          EXPECT_GT(CurrentCollisions, 0) << "the walls moved no molecule";
+        }
+        for (int threads : {1, 2, 3, 4, 7, 8}) {
+          SetPairThreads(threads);
+          start.Restore();
+          for (int cycle = 0; cycle < size.cycles; ++cycle) {
+            ModelCycle(scheme.fast, &CountEnergies);
+            ASSERT_TRUE(Identical(TSnapshot::Take(), reference[cycle]))
+                << c.name << ", n " << ConstN << ", " << scheme.name << ", " << threads
+                << " threads, cycle " << cycle + 1;
+          }
+        }
+      }
     }
   }
 }

@@ -84,7 +84,7 @@ class RowLoops : public DravikTest::ModelTest {
         return ::testing::AssertionFailure() << "force of molecule " << k << " differs";
     }
     const TPairScratch& s = PairScratchFor(n);
-    const TPotentialCache& cache = s.Cache[s.LatestCache];
+    const TPotentialCache& cache = s.Cache;
     if (cache.U == nullptr || !cache.Filled)
       return ::testing::AssertionFailure() << "no potentials kept";
     for (std::int32_t k = 1; k <= n; ++k) {

@@ -231,9 +231,9 @@ TEST_F(MemoryCheck, TheNeedIsSummedOnceAndTheOptionalTablesGiveWayFirst) {
   ConstN = n;
   Limit({.Available = availableFor(full) - 64 * MiB});  // the pair tables alone are 128 MB
   EXPECT_NO_THROW(InitAtoms()) << "without the optional tables";
-  // Without them (the pair potentials and the two kept triangles), less
-  // than what is left is refused.
-  const long double lean = full - 3.0L * n * (n - 1) / 2 * sizeof(long double);
+  // Without them (the pair potentials and the kept triangle), less than
+  // what is left is refused.
+  const long double lean = full - 2.0L * n * (n - 1) / 2 * sizeof(long double);
   ConstN = n;
   Limit({.Available = availableFor(lean)});
   EXPECT_NO_THROW(InitAtoms()) << "just enough without the optional tables";
