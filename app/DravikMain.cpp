@@ -16,10 +16,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <iterator>
 #include <new>
@@ -225,7 +227,43 @@ void TMainForm::SetTabOrder() {
 
 // --- Keyboard roles --------------------------------------------------------
 
+bool TMainForm::HoldsPaint(QObject* watched, QEvent* event) {
+  // The main window's and the live views' repaints; only at the pass's own
+  // level: a dialog opened inside it repaints as usual.
+  if (event->type() != QEvent::UpdateRequest || holdPaintLevel_ < 0 ||
+      QThread::currentThread()->loopLevel() != holdPaintLevel_)
+    return false;
+  if (watched == this) {
+    paintHeld_ = true;
+    return true;
+  }
+  if (watched == liveViews_) {
+    viewsPaintHeld_ = true;
+    return true;
+  }
+  return false;
+}
+
+bool TMainForm::event(QEvent* event) {
+  if (HoldsPaint(this, event)) return true;
+  return QWidget::event(event);
+}
+
+void TMainForm::PaintHeldBack() {
+  if (paintHeld_) {
+    paintHeld_ = false;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(this, &request);
+  }
+  if (viewsPaintHeld_) {
+    viewsPaintHeld_ = false;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(liveViews_, &request);
+  }
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == liveViews_ && HoldsPaint(watched, event)) return true;
   // Input that may not act during model work is held before anything else
   // sees it.
   if (modelWork_.HoldsInput(watched, event)) return true;
@@ -396,7 +434,8 @@ void TMainForm::RunModelWork(const std::function<void()>& work) {
       if (!form.run_.Preparing()) form.notices_->HideProgress();
     }
   } end{*this};
-  modelWork_.Run(work);
+  // The previous cycle's repaint is done while the model works.
+  modelWork_.Run(work, [this] { PaintHeldBack(); });
 }
 
 void TMainForm::ShowWorkProgress(qint64 elapsedMs) {
@@ -473,9 +512,19 @@ void TMainForm::RepaintMainScreen() {
   viewSheet_->MainScreen()->repaint();
 }
 
-void TMainForm::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TMainForm::ProcessMessages() {
+  // A running cycle's pass: its repaint waits for the next cycle's model
+  // work (see PaintHeldBack).
+  const int outer = holdPaintLevel_;
+  if (run_.Running() && !run_.Paused()) holdPaintLevel_ = QThread::currentThread()->loopLevel();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  holdPaintLevel_ = outer;
+  // No model work comes next: the run is waiting, ended or ending.
+  if (!run_.Running() || run_.Paused() || terminated_) PaintHeldBack();
+}
 
 void TMainForm::WaitMessages() {
+  PaintHeldBack();
   // Blocks in the event dispatcher until something arrives (input, a timer,
   // a posted event, the window being closed), then handles what is pending.
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -491,10 +540,23 @@ void TMainForm::EndProgram() {
 
 long double TMainForm::Now() {
   // Days since 30 December 1899 plus the fraction of the day, local time.
+  // The C library's local time, not QDateTime's: Qt reloads the time zone
+  // (a look at its file) on every call, and a run asks once a cycle.
   static const QDate epoch(1899, 12, 30);
-  const QDateTime now = QDateTime::currentDateTime();
-  const long double days = static_cast<long double>(epoch.daysTo(now.date()));
-  return days + static_cast<long double>(now.time().msecsSinceStartOfDay()) / 86400000.0L;
+  timespec clock{};
+  ::clock_gettime(CLOCK_REALTIME, &clock);
+  const std::time_t seconds = clock.tv_sec;
+  std::tm local{};
+  if (::localtime_r(&seconds, &local) == nullptr) {
+    const QDateTime now = QDateTime::currentDateTime();
+    return static_cast<long double>(epoch.daysTo(now.date())) +
+           static_cast<long double>(now.time().msecsSinceStartOfDay()) / 86400000.0L;
+  }
+  const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  const long long msecs =
+      ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + clock.tv_nsec / 1000000;
+  return static_cast<long double>(epoch.daysTo(date)) +
+         static_cast<long double>(msecs) / 86400000.0L;
 }
 
 std::uint64_t TMainForm::ClockCounter() { return ClockCounterHook(); }

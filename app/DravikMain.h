@@ -162,6 +162,7 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   static constexpr int ProgressInterval = 200;
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -219,6 +220,20 @@ class TMainForm : public QWidget, public DravikBase::IWindowOps {
   /// The progress of the model work in progress, once it has gone on for a
   /// while.
   void ShowWorkProgress(qint64 elapsedMs);
+
+  /// The repaint of the window and of the live views that a running cycle's
+  /// event pass asked for (its frame, indicators and views) is held back from that pass and done
+  /// while the model computes the next cycle, on this thread beside the model's: the widgets keep
+  /// what the cycle set, so the picture is the same, and the model does not wait for it. Anything
+  /// else that follows the pass (a pause, a stop, the end of the run) has it done at once.
+  void PaintHeldBack();
+  /// True when the event is a repaint to hold back now (and notes it).
+  bool HoldsPaint(QObject* watched, QEvent* event);
+  /// The event-loop level whose repaint is held back; -1 for none.
+  int holdPaintLevel_ = -1;
+  /// A repaint of the main window, of the live views, held back.
+  bool paintHeld_ = false;
+  bool viewsPaintHeld_ = false;
 
   TRunNotices* notices_ = nullptr;
   TModelWorkRunner modelWork_{[this](const QWidget* widget, const QEvent* event) {

@@ -5,8 +5,12 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class QObject;
@@ -18,20 +22,23 @@ namespace DravikApp {
 /// thread runs an event loop. Input addressed to a widget meanwhile acts only
 /// where the window's rule allows it; other input is held and posted to its
 /// widgets, in order, once the work has ended. A busy cursor shows after half
-/// a second of work.
+/// a second of work. The thread is started by the first work and kept for
+/// the next: a run gives it two pieces of work a cycle.
 class TModelWorkRunner {
  public:
   /// Whether input addressed to the widget may act while work runs.
   using TActsDuringWork = std::function<bool(const QWidget* widget, const QEvent* event)>;
 
   explicit TModelWorkRunner(TActsDuringWork actsDuringWork);
+  ~TModelWorkRunner();
   TModelWorkRunner(const TModelWorkRunner&) = delete;
   TModelWorkRunner& operator=(const TModelWorkRunner&) = delete;
 
   /// Runs the work and returns once it has ended; rethrows what it threw.
-  /// Short work (ending within 20 ms) is waited for without handling any
-  /// event.
-  void Run(const std::function<void()>& work);
+  /// Once the work has begun, meanwhile runs alongside (on this thread;
+  /// it must not touch what the work uses), then waits. Short work (ending
+  /// within 20 ms) is waited for without handling any event.
+  void Run(const std::function<void()>& work, const std::function<void()>& alongside = {});
 
   /// True while work runs and the event loop turns (see Run).
   bool Running() const { return running_; }
@@ -55,9 +62,25 @@ class TModelWorkRunner {
     std::unique_ptr<QEvent> Event;
   };
 
+  /// The work thread's loop: takes each posted work, runs it in the
+  /// poster's floating-point environment, reports its end.
+  void Serve();
+
   TActsDuringWork actsDuringWork_;
   std::vector<THeldInput> heldInput_;
   bool running_ = false;
+  /// Inside Run (this thread only).
+  bool inRun_ = false;
+
+  // The work thread and what it is handed, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable posted_, ended_;
+  const std::function<void()>* work_ = nullptr;
+  std::function<void()> onEnd_;
+  bool done_ = false;
+  bool quit_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;
 };
 
 }  // namespace DravikApp

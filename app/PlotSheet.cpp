@@ -92,13 +92,7 @@ TPlotSheet::TPlotSheet(TPageControl* pages, QWidget* dialogParent) {
   CreateStartPanel();
   CreateMainPanel();
 
-  openDialog_ = new QFileDialog(dialogParent);
-  openDialog_->setObjectName("PlotOpenDialog");
-  // Qt's own dialog: the same on every desktop, and one the window can drive.
-  openDialog_->setOption(QFileDialog::DontUseNativeDialog);
-  openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-  // Any name is accepted; a name that is no file ends the next build quietly.
-  openDialog_->setFileMode(QFileDialog::AnyFile);
+  dialogParent_ = dialogParent;
 }
 
 void TPlotSheet::CreateStartPanel() {
@@ -167,7 +161,16 @@ void TPlotSheet::CreateMainPanel() {
 }
 
 void TPlotSheet::OpenFile(const std::function<void(QFileDialog& dialog)>& exec) {
-  QFileDialog& dialog = *openDialog_;
+  // A dialog of its own for each opening: Qt's dialog watches the folder it
+  // shows for as long as it exists, and a run that writes its record there
+  // would have the window's thread read the folder anew every cycle.
+  QFileDialog dialog(dialogParent_);
+  dialog.setObjectName("PlotOpenDialog");
+  // Qt's own dialog: the same on every desktop, and one the window can drive.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // Any name is accepted; a name that is no file ends the next build quietly.
+  dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setWindowTitle("Открыть");
   dialog.setDirectory(QDir::currentPath());
   // The name box starts with the name accepted last, as the full path, so

@@ -79,7 +79,7 @@ class TPlotSheet : public QWidget {
   TRadioGroup* maxYRadioGroup_ = nullptr;
   TImage* mainScreen_ = nullptr;
   std::array<QLabel*, DravikPlot::PlotLabelCount> labels_{};
-  QFileDialog* openDialog_ = nullptr;
+  QWidget* dialogParent_ = nullptr;
   QString fileName_;
   DravikPlot::TPlotView view_;
   /// The columns and the file of the last complete plot.

@@ -15,7 +15,8 @@
 //          --views (time the window three ways in each round, the live views
 //          absent, hidden and shown, in turn; the ratios are to absent)
 //          --window-cycles C (each window figure a run of exactly C cycles
-//          instead of --seconds, for the views over a long run)
+//          instead of --seconds: runs of one length to compare, and the
+//          views over a long run)
 //          --no-hidden (with --views: only absent and shown, for long runs)
 //          --lid (every run with the movable lid at the opening mass and
 //          pressure, resting on the block)
@@ -685,7 +686,8 @@ int main(int argc, char** argv) {
         }
 #ifdef DRAVIK_BENCH_WINDOW
         if (window) {
-          whole.push_back(WindowCyclesPerSecond(argc, argv, schemeIndex, n, minSeconds));
+          whole.push_back(WindowCyclesPerSecondWithViews(argc, argv, schemeIndex, n, minSeconds,
+                                                         TViewsMode::Hidden, windowCycles));
           wholeRatio.push_back(whole.back() / fast);
         }
         if (views) {

@@ -67,36 +67,66 @@ void TScreenBuffer::FillRect(std::int64_t left, std::int64_t top, std::int64_t r
 // dy = 2y + 1 - top - bottom, the pixel is inside when
 //   dx^2 * h^2 + dy^2 * w^2 <= w^2 * h^2,   i.e.   dx^2 * h^2 <= (h^2 - dy^2) * w^2.
 // Each row of the ellipse is one run of pixels symmetric about the centre, so
-// a binary search finds its left end and the mirror gives the right end; only
-// the visible rows are visited.
+// a binary search finds its left end and the mirror gives the right end.
+// Returns false for a row the ellipse misses; else its first column.
+static bool EllipseRowStart(TInt128 l, TInt128 t, TInt128 r, TInt128 b, TInt128 y, TInt128& first) {
+  const TUInt128 w2 = Square(r - l), h2 = Square(b - t);
+  // The column nearest the centre from the left; every non-empty row holds it.
+  const TInt128 middle = (l + r - 1) >> 1;
+  const TUInt128 rowRoom = h2 - Square(2 * y + 1 - t - b);  // > 0 inside the box
+  auto inside = [&](TInt128 x) {
+    return ProductNotGreater(Square(2 * x + 1 - l - r), h2, rowRoom, w2);
+  };
+  if (!inside(middle)) return false;  // a thin ellipse can miss a row of its box
+  TInt128 lo = l, hi = middle;
+  while (lo < hi) {
+    const TInt128 mid = lo + (hi - lo) / 2;
+    if (inside(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  first = lo;
+  return true;
+}
+
+// The test depends only on the pixel's offsets from the box's corner and on
+// w and h, so an ellipse's runs, worked out once relative to its box, serve
+// every box of the same size: a frame draws a thousand molecules of one size.
+// Only the visible rows are visited.
 void TScreenBuffer::FillEllipse(std::int64_t left, std::int64_t top, std::int64_t right,
                                 std::int64_t bottom, TPixel color) {
   if (left >= right || top >= bottom) return;
   if (left >= Width || right <= 0 || top >= Height || bottom <= 0) return;
 
   const TInt128 l = left, r = right, t = top, b = bottom;
-  const TUInt128 w2 = Square(r - l), h2 = Square(b - t);
-  // The column nearest the centre from the left; every non-empty row holds it.
-  const TInt128 middle = (l + r - 1) >> 1;
-
   const int y0 = ClipTo(top, Height), y1 = ClipTo(bottom, Height);
-  for (int y = y0; y < y1; ++y) {
-    const TUInt128 rowRoom = h2 - Square(2 * TInt128{y} + 1 - t - b);  // > 0 inside the box
-    auto inside = [&](TInt128 x) {
-      return ProductNotGreater(Square(2 * x + 1 - l - r), h2, rowRoom, w2);
-    };
-    if (!inside(middle)) continue;  // a thin ellipse can miss a row of its box
-    TInt128 lo = l, hi = middle;
-    while (lo < hi) {
-      const TInt128 mid = lo + (hi - lo) / 2;
-      if (inside(mid))
-        hi = mid;
-      else
-        lo = mid + 1;
-    }
-    const TInt128 first = lo, last = l + r - 1 - lo;  // inclusive
+  const auto fill = [&](int y, TInt128 first) {
+    const TInt128 last = l + r - 1 - first;  // inclusive
     const TInt128 x0 = std::max<TInt128>(first, 0), x1 = std::min<TInt128>(last + 1, Width);
     if (x0 < x1) FillSpan(y, static_cast<int>(x0), static_cast<int>(x1), color);
+  };
+  if (r - l > MaxRunsSide || b - t > MaxRunsSide) {
+    for (int y = y0; y < y1; ++y) {
+      TInt128 first;
+      if (EllipseRowStart(l, t, r, b, y, first)) fill(y, first);
+    }
+    return;
+  }
+  const int w = static_cast<int>(r - l), h = static_cast<int>(b - t);
+  if (w != runsWidth_ || h != runsHeight_) {
+    runs_.assign(static_cast<std::size_t>(h), -1);
+    for (int y = 0; y < h; ++y) {
+      TInt128 first;
+      if (EllipseRowStart(0, 0, w, h, y, first))
+        runs_[static_cast<std::size_t>(y)] = static_cast<int>(first);
+    }
+    runsWidth_ = w;
+    runsHeight_ = h;
+  }
+  for (int y = y0; y < y1; ++y) {
+    const int first = runs_[static_cast<std::size_t>(y - top)];
+    if (first >= 0) fill(y, l + first);
   }
 }
 

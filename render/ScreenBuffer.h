@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "base/WindowRoles.h"
 
@@ -50,7 +51,14 @@ class TScreenBuffer {
   }
   void FillSpan(int y, int x0, int x1, TPixel color);  // columns x0..x1-1
 
+  /// Boxes up to this side keep their ellipse's runs (see FillEllipse).
+  static constexpr int MaxRunsSide = 4 * Width;
+
   std::array<TPixel, static_cast<std::size_t>(Width) * Height> pixels_{};
+  /// The first column of each row's run of the last ellipse's size, from
+  /// the box's left edge; -1 for a row it misses.
+  std::vector<int> runs_;
+  int runsWidth_ = -1, runsHeight_ = -1;
 };
 
 /// The hidden back buffer every frame is drawn into before it is shown. It
