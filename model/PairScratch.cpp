@@ -2,8 +2,6 @@
 // the view through which the passes reach it.
 #include "model/PairScratch.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -26,9 +24,11 @@ constexpr long double kPairTableBudget = 512.0L * 1024 * 1024;
 // uninitialised, so its pages are taken only as a pass first writes them,
 // inside the pass, where a stop request is seen; filling hundreds of
 // megabytes up front would hold the set-up for seconds. A large table is
-// laid on the system's huge pages where it has them: at tens of thousands
-// of molecules the tables take gigabytes, and taking them in small pages
-// costs the first passes a page fault every 4 KiB (seconds in all).
+// aligned to the huge page, so that a system that gives huge pages to every
+// mapping lays it on them; it does not ask for them (madvise): where only
+// the asking mappings get them, a first write then waits while the kernel
+// compacts memory for a whole huge page, for up to half a second at a
+// time, and a Stop waits with it.
 class TTable {
  public:
   void Allocate(std::size_t size) {
@@ -40,9 +40,6 @@ class TTable {
     } else {
       const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
       values_.reset(static_cast<long double*>(std::aligned_alloc(kHugePage, whole)));
-#ifdef MADV_HUGEPAGE
-      if (values_) madvise(values_.get(), whole, MADV_HUGEPAGE);  // a hint; refused is fine
-#endif
     }
     if (!values_) throw std::bad_alloc();
   }
