@@ -11,37 +11,19 @@
 // medians are printed)  --repeats M (calls a timing)  --cycles C (cycles a
 // timing)
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "model/DravikCore.h"
 #include "model/Lid.h"
 #include "reference/ModelCycle.h"
 
 using namespace DravikCore;
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-/// Microseconds per call of f, over `repeats` calls.
-template <class F>
-double MicrosecondsPerCall(F&& f, int repeats) {
-  const auto start = Clock::now();
-  for (int i = 0; i < repeats; ++i) f();
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / repeats;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t half = values.size() / 2;
-  return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
-}
-
-}  // namespace
+using DravikBench::Median;
+using DravikBench::MicrosecondsPerCall;
 
 int main(int argc, char** argv) {
   std::int32_t n = 1000;

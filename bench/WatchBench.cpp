@@ -11,21 +11,21 @@
 // medians are printed)  --repeats M (commits a timing)  --cycles C (cycles a
 // timing)
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "model/DravikCore.h"
 #include "reference/ModelCycle.h"
 #include "run/Watchdog.h"
 
 using namespace DravikCore;
+using DravikBench::Median;
+using DravikBench::MicrosecondsPerCall;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 /// The commit without the watchdog's share: the copy alone.
 __attribute__((noinline)) void PlainCommit() {
@@ -39,20 +39,6 @@ __attribute__((noinline)) void PlainCommit() {
     a.FX = a.NextFX;
     a.FY = a.NextFY;
   }
-}
-
-/// Microseconds per call of f, over `repeats` calls.
-template <class F>
-double MicrosecondsPerCall(F&& f, int repeats) {
-  const auto start = Clock::now();
-  for (int i = 0; i < repeats; ++i) f();
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / repeats;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t half = values.size() / 2;
-  return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 }  // namespace
