@@ -2,10 +2,14 @@
 // the view through which the passes reach it.
 #include "model/PairScratch.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 using DravikBase::EOutOfMemory;
@@ -20,37 +24,53 @@ namespace {
 // finds room for them (see InitAtoms).
 constexpr long double kPairTableBudget = 512.0L * 1024 * 1024;
 
-// A table that every pass writes before it reads it. It is left
-// uninitialised, so its pages are taken only as a pass first writes them,
-// inside the pass, where a stop request is seen; filling hundreds of
-// megabytes up front would hold the set-up for seconds. A large table is
-// aligned to the huge page, so that a system that gives huge pages to every
-// mapping lays it on them; it does not ask for them (madvise): where only
-// the asking mappings get them, a first write then waits while the kernel
-// compacts memory for a whole huge page, for up to half a second at a
-// time, and a Stop waits with it.
+// A table that every pass writes before it reads it. It is mapped straight
+// from the system and left as the system gives it, so its pages are taken
+// only as a pass first writes them, inside the pass, where a stop request is
+// seen; filling hundreds of megabytes up front would hold the set-up for
+// seconds, and so would an allocator that marks the whole block as it hands
+// it out (a sanitizer's does). Unmapped, it goes back to the system at once.
+// It asks for no huge pages (madvise): where only the asking mappings get
+// them, a first write waits while the kernel compacts memory for a whole
+// huge page, for up to half a second at a time, and a Stop waits with it.
 class TTable {
  public:
-  void Allocate(std::size_t size) {
-    values_.reset();
-    if (size == 0) return;
-    const std::size_t bytes = size * sizeof(long double);
-    if (bytes < kHugePage) {
-      values_.reset(static_cast<long double*>(std::malloc(bytes)));
-    } else {
-      const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-      values_.reset(static_cast<long double*>(std::aligned_alloc(kHugePage, whole)));
+  TTable() = default;
+  TTable(const TTable&) = delete;
+  TTable& operator=(const TTable&) = delete;
+  TTable(TTable&& other) noexcept { *this = std::move(other); }
+  TTable& operator=(TTable&& other) noexcept {
+    if (this != &other) {
+      Release();
+      values_ = std::exchange(other.values_, nullptr);
+      bytes_ = std::exchange(other.bytes_, 0);
     }
-    if (!values_) throw std::bad_alloc();
+    return *this;
   }
-  long double* Data() const { return values_.get(); }
+  ~TTable() { Release(); }
+
+  void Allocate(std::size_t size) {
+    Release();
+    if (size == 0) return;
+    if (size > std::numeric_limits<std::size_t>::max() / sizeof(long double))
+      throw std::bad_alloc();
+    const std::size_t bytes = size * sizeof(long double);
+    void* mapped =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    values_ = static_cast<long double*>(mapped);
+    bytes_ = bytes;
+  }
+  long double* Data() const { return values_; }
 
  private:
-  static constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-  struct TFree {
-    void operator()(long double* p) const { std::free(p); }
-  };
-  std::unique_ptr<long double[], TFree> values_;
+  void Release() {
+    if (values_ != nullptr) ::munmap(values_, bytes_);
+    values_ = nullptr;
+    bytes_ = 0;
+  }
+  long double* values_ = nullptr;
+  std::size_t bytes_ = 0;
 };
 
 struct TScratchStore {
